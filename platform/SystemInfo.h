@@ -4,6 +4,9 @@
 // version, the desktop theme, the metrics of menus and the ANSI code page.
 // This platform reports a system of the NT family, version 10.0, with no
 // desktop theme file; tests may replace the report to see other systems.
+// Metrics are kept for a 96-dpi screen and handed out in device pixels of
+// the current display scale, as the system tells a program that knows
+// about resolutions.
 
 #include <string>
 
@@ -23,15 +26,17 @@ public:
         // The file of the current desktop theme, as the user's settings name
         // it (at most 260 characters); empty when none is set.
         std::string themeFile;
-        int menuHeight = 19;  // height of a menu bar line, in pixels
+        int menuHeight = 19;  // height of a menu bar line, in pixels at 96 dpi
         bool paletteDisplay = false;  // the screen shows 256 colours through a palette
-        LOGFONT menuFont{};   // filled with the default menu font when left empty
+        LOGFONT menuFont{};   // filled with the default menu font when left empty; heights at 96 dpi
     };
 
     static Version GetVersion();
     static std::string GetThemeFile();
+    // In device pixels.
     static int GetMenuHeight();
     static bool IsPaletteDisplay();
+    // With its height in device pixels.
     static LOGFONT GetMenuFont();
 
     // Replaces the report (tests), or goes back to this platform's own.
