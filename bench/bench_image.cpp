@@ -14,8 +14,8 @@
 
 #include "bench/BenchResult.h"
 #include "image/RxImage.h"
-#include "platform/CDC.h"
-#include "platform/Surface.h"
+#include "platform/drawing/CDC.h"
+#include "platform/drawing/Surface.h"
 
 namespace {
 

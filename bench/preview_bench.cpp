@@ -12,8 +12,8 @@
 #include <string>
 
 #include "bench/BenchResult.h"
-#include "platform/CDialog.h"
-#include "platform/Shell.h"
+#include "platform/window/CDialog.h"
+#include "platform/system/Shell.h"
 #include "preview/CDrawImageStatic.h"
 #include "preview/PageRasterizer.h"
 

@@ -10,10 +10,10 @@
 
 #include <string>
 
-#include "platform/CBitmap.h"
-#include "platform/CButton.h"
-#include "platform/CImageList.h"
-#include "platform/CMenu.h"
+#include "platform/drawing/CBitmap.h"
+#include "platform/stock/CButton.h"
+#include "platform/drawing/CImageList.h"
+#include "platform/menu/CMenu.h"
 
 class CDropDownButton : public CButton {
 public:

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/CMenu.h"
-#include "platform/DisplayScale.h"
-#include "platform/SysColors.h"
-#include "platform/WindowManager.h"
+#include "platform/menu/CMenu.h"
+#include "platform/drawing/DisplayScale.h"
+#include "platform/drawing/SysColors.h"
+#include "platform/window/WindowManager.h"
 
 namespace {
 

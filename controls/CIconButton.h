@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/CBitmap.h"
-#include "platform/CButton.h"
-#include "platform/CFont.h"
-#include "platform/CToolTipCtrl.h"
-#include "platform/Icon.h"
+#include "platform/drawing/CBitmap.h"
+#include "platform/stock/CButton.h"
+#include "platform/drawing/CFont.h"
+#include "platform/stock/CToolTipCtrl.h"
+#include "platform/drawing/Icon.h"
 
 #include "controls/COwnerDrawMenu.h"
 

@@ -1,10 +1,10 @@
 // CIconButton: painting one owner-draw request.
 
 #include "controls/CIconButton.h"
-#include "platform/ClassicLook.h"
-#include "platform/CDC.h"
-#include "platform/DisplayScale.h"
-#include "platform/SysColors.h"
+#include "platform/drawing/ClassicLook.h"
+#include "platform/drawing/CDC.h"
+#include "platform/drawing/DisplayScale.h"
+#include "platform/drawing/SysColors.h"
 
 namespace {
 

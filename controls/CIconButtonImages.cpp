@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "controls/CIconButton.h"
-#include "platform/ResourceTable.h"
+#include "platform/drawing/ResourceTable.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Shell.h"
-#include "platform/SysColors.h"
-#include "platform/WindowManager.h"
+#include "platform/system/Shell.h"
+#include "platform/drawing/SysColors.h"
+#include "platform/window/WindowManager.h"
 
 namespace {
 

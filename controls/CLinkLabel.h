@@ -10,10 +10,10 @@
 
 #include <string>
 
-#include "platform/CBrush.h"
-#include "platform/CFont.h"
-#include "platform/CStatic.h"
-#include "platform/Icon.h"
+#include "platform/drawing/CBrush.h"
+#include "platform/drawing/CFont.h"
+#include "platform/stock/CStatic.h"
+#include "platform/drawing/Icon.h"
 
 class CDC;
 

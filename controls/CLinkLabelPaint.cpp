@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "controls/CLinkLabel.h"
-#include "platform/ClassicLook.h"
-#include "platform/CDC.h"
-#include "platform/CPaintDC.h"
-#include "platform/SysColors.h"
+#include "platform/drawing/ClassicLook.h"
+#include "platform/drawing/CDC.h"
+#include "platform/window/CPaintDC.h"
+#include "platform/drawing/SysColors.h"
 
 BOOL CLinkLabel::OnEraseBkgnd(CDC*) { return TRUE; }  // painting covers the client area
 

@@ -1,6 +1,6 @@
 #include "controls/CMenuItemData.h"
 
-#include "platform/SystemInfo.h"
+#include "platform/system/SystemInfo.h"
 
 void CMenuItemData::SetAnsiText(const std::string& ansi) { text = SystemInfo::AnsiToWide(ansi); }
 

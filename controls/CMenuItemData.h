@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/MenuTable.h"
+#include "platform/menu/MenuTable.h"
 #include "platform/WinTypes.h"
 
 class CMenuItemData {

@@ -5,8 +5,8 @@
 // in one piece when the object goes away, so that a menu item drawn in
 // several layers never shows half done.
 
-#include "platform/CBitmap.h"
-#include "platform/CDC.h"
+#include "platform/drawing/CBitmap.h"
+#include "platform/drawing/CDC.h"
 #include "platform/CRect.h"
 
 class CMenuMemDC : public CDC {

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cwctype>
 
-#include "platform/CDC.h"
-#include "platform/DisplayScale.h"
-#include "platform/MenuTemplate.h"
-#include "platform/ResourceTable.h"
-#include "platform/SysColors.h"
+#include "platform/drawing/CDC.h"
+#include "platform/drawing/DisplayScale.h"
+#include "platform/menu/MenuTemplate.h"
+#include "platform/drawing/ResourceTable.h"
+#include "platform/drawing/SysColors.h"
 #include "platform/WinUser.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "controls/CMenuItemData.h"
-#include "platform/CImageList.h"
-#include "platform/CMenu.h"
+#include "platform/drawing/CImageList.h"
+#include "platform/menu/CMenu.h"
 #include "platform/CRect.h"
-#include "platform/SystemInfo.h"
+#include "platform/system/SystemInfo.h"
 
 class CDC;
 

@@ -5,11 +5,11 @@
 
 #include "controls/CMenuMemDC.h"
 #include "controls/COwnerDrawMenu.h"
-#include "platform/ClassicLook.h"
-#include "platform/CDC.h"
-#include "platform/CFont.h"
-#include "platform/DisplayScale.h"
-#include "platform/SysColors.h"
+#include "platform/drawing/ClassicLook.h"
+#include "platform/drawing/CDC.h"
+#include "platform/drawing/CFont.h"
+#include "platform/drawing/DisplayScale.h"
+#include "platform/drawing/SysColors.h"
 #include "platform/WinUser.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CDialog.h"
+#include "platform/window/CDialog.h"
 
 // The About box: dialog 1011 as it stands.
 class CAboutaDlg : public CDialog {

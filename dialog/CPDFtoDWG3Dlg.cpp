@@ -7,11 +7,11 @@
 #include "dialog/CAboutaDlg.h"
 #include "dialog/PageRange.h"
 #include "preview/WaitCursor.h"
-#include "platform/CDataExchange.h"
-#include "platform/DisplayScale.h"
+#include "platform/window/CDataExchange.h"
+#include "platform/drawing/DisplayScale.h"
 #include "platform/GdiDefs.h"
-#include "platform/ResourceTable.h"
-#include "platform/Shell.h"
+#include "platform/drawing/ResourceTable.h"
+#include "platform/system/Shell.h"
 #include "resources/ResourceIds.h"
 
 namespace {

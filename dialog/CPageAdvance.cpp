@@ -1,6 +1,6 @@
 #include "dialog/CPageAdvance.h"
 
-#include "platform/CDataExchange.h"
+#include "platform/window/CDataExchange.h"
 #include "resources/ResourceIds.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "dialog/CPageMaster.h"
 
-#include "platform/CDataExchange.h"
-#include "platform/CFileDialog.h"
+#include "platform/window/CDataExchange.h"
+#include "platform/filedialog/CFileDialog.h"
 #include "resources/ResourceIds.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialog/ConverterHost.h"
-#include "platform/CDialog.h"
+#include "platform/window/CDialog.h"
 
 // A page of the converter window's tab control. Its key filter steps pages
 // with the arrow and page keys and swallows Enter, so that neither reaches

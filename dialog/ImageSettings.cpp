@@ -2,7 +2,7 @@
 
 #include "dialog/DecimalText.h"
 #include "dialog/PlainFile.h"
-#include "platform/Shell.h"
+#include "platform/system/Shell.h"
 
 #include <cstdio>
 #include <cstring>

@@ -6,7 +6,7 @@ set(PDFIMPORT_DIALOG_DIR ${PROJECT_SOURCE_DIR}/dialog)
 pdfimport_fuzz(fuzz_settings ${CMAKE_DL_LIBS})
 target_sources(fuzz_settings PRIVATE ${PDFIMPORT_FUZZ_DIR}/FuzzTempFile.cpp
   ${PDFIMPORT_DIALOG_DIR}/ImageSettings.cpp ${PDFIMPORT_DIALOG_DIR}/DecimalText.cpp
-  ${PDFIMPORT_DIALOG_DIR}/PlainFile.cpp ${PROJECT_SOURCE_DIR}/platform/Shell.cpp)
+  ${PDFIMPORT_DIALOG_DIR}/PlainFile.cpp ${PROJECT_SOURCE_DIR}/platform/system/Shell.cpp)
 
 pdfimport_fuzz(fuzz_page_range)
 target_sources(fuzz_page_range PRIVATE ${PDFIMPORT_DIALOG_DIR}/PageRange.cpp

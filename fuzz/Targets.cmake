@@ -8,5 +8,5 @@ pdfimport_fuzz(fuzz_image_decode pdfimport_image pdfimport_platform)
 pdfimport_fuzz(fuzz_component_decode pdfimport_image)
 
 foreach(part Native Library Operations Parsers)
-  include(${PDFIMPORT_FUZZ_DIR}/${part}.cmake OPTIONAL)
+  include(${PDFIMPORT_FUZZ_DIR}/${part}.cmake)
 endforeach()

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "image/codecs/ComponentFormatTable.h"
-#include "image/codecs/ComponentImage.h"
-#include "image/codecs/ComponentStream.h"
+#include "image/codecs/component/ComponentFormatTable.h"
+#include "image/codecs/component/ComponentImage.h"
+#include "image/codecs/component/ComponentStream.h"
 
 namespace {
 

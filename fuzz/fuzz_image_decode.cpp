@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "image/RxImage.h"
-#include "platform/CDC.h"
-#include "platform/Surface.h"
+#include "platform/drawing/CDC.h"
+#include "platform/drawing/Surface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Keep pictures small so that a run explores formats, not allocations.

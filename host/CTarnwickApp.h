@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CWinApp.h"
+#include "platform/window/CWinApp.h"
 
 // The library's application object: one instance, living from load to unload.
 class CTarnwickApp : public CWinApp {

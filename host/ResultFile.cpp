@@ -2,7 +2,7 @@
 
 #include "dialog/ImportOptions.h"
 #include "dialog/PlainFile.h"
-#include "platform/Shell.h"
+#include "platform/system/Shell.h"
 
 #include <charconv>
 

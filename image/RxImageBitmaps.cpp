@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "image/RxImage.h"
-#include "platform/CBitmap.h"
-#include "platform/CDC.h"
-#include "platform/Icon.h"
-#include "platform/ResourceTable.h"
+#include "platform/drawing/CBitmap.h"
+#include "platform/drawing/CDC.h"
+#include "platform/drawing/Icon.h"
+#include "platform/drawing/ResourceTable.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "image/RxImage.h"
-#include "platform/CBitmap.h"
-#include "platform/CDC.h"
-#include "platform/CFont.h"
+#include "platform/drawing/CBitmap.h"
+#include "platform/drawing/CDC.h"
+#include "platform/drawing/CFont.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "preview/CDrawImageStatic.h"
 
-#include "platform/CClientDC.h"
-#include "platform/CDC.h"
-#include "platform/CFont.h"
-#include "platform/CPaintDC.h"
-#include "platform/CPen.h"
-#include "platform/DisplayScale.h"
+#include "platform/window/CClientDC.h"
+#include "platform/drawing/CDC.h"
+#include "platform/drawing/CFont.h"
+#include "platform/window/CPaintDC.h"
+#include "platform/drawing/CPen.h"
+#include "platform/drawing/DisplayScale.h"
 
 namespace {
 constexpr COLORREF kGrey = RGB(128, 128, 128);

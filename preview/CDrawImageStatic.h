@@ -4,7 +4,7 @@
 
 #include "image/RxImage.h"
 #include "platform/CRect.h"
-#include "platform/CStatic.h"
+#include "platform/stock/CStatic.h"
 
 // The preview pane: paints the page image fitted and centred on grey inside
 // a grey frame with a black shadow, or a "Preview" placeholder before the

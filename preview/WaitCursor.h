@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/GdiDefs.h"
-#include "platform/Icon.h"
-#include "platform/WindowManager.h"
+#include "platform/drawing/Icon.h"
+#include "platform/window/WindowManager.h"
 
 // Shows the wait cursor for its lifetime and puts the previous one back.
 class WaitCursor {

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "platform/GdiDefs.h"
-#include "platform/ResourceTable.h"
+#include "platform/drawing/ResourceTable.h"
 #include "resources/ConverterTemplates.h"
 #include "resources/ResourceIds.h"
 

@@ -1,6 +1,6 @@
 #include "resources/ConverterTemplates.h"
 
-#include "platform/DialogTemplateRegistry.h"
+#include "platform/window/DialogTemplateRegistry.h"
 #include "platform/WinUser.h"
 #include "resources/ResourceIds.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogTemplate.h"
+#include "platform/window/DialogTemplate.h"
 
 // The dialog templates of the converter window (1025), its pages (1009
 // General, 1008 Image options, 1007 Drawing options) and the About box (1011).

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/CButton.h"
-#include "platform/CDC.h"
-#include "platform/CEdit.h"
-#include "platform/CMenu.h"
-#include "platform/CTabCtrl.h"
-#include "platform/SysColors.h"
+#include "platform/stock/CButton.h"
+#include "platform/drawing/CDC.h"
+#include "platform/stock/CEdit.h"
+#include "platform/menu/CMenu.h"
+#include "platform/stock/CTabCtrl.h"
+#include "platform/drawing/SysColors.h"
 
 namespace {
 

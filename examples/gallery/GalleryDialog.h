@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "platform/CDialog.h"
-#include "platform/CImageList.h"
-#include "platform/CToolTipCtrl.h"
-#include "platform/DialogTemplate.h"
+#include "platform/window/CDialog.h"
+#include "platform/drawing/CImageList.h"
+#include "platform/stock/CToolTipCtrl.h"
+#include "platform/window/DialogTemplate.h"
 
 class GalleryDialog : public CDialog {
 public:

@@ -8,9 +8,9 @@
 
 #include "image/RxFile.h"
 #include "image/RxIOFile.h"
-#include "image/codecs/ComponentFormatTable.h"
-#include "image/codecs/ComponentImage.h"
-#include "image/codecs/ComponentStream.h"
+#include "image/codecs/component/ComponentFormatTable.h"
+#include "image/codecs/component/ComponentImage.h"
+#include "image/codecs/component/ComponentStream.h"
 
 namespace {
 

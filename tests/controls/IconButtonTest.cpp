@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlsFixture.h"
-#include "platform/SysColors.h"
+#include "platform/drawing/SysColors.h"
 
 namespace {
 

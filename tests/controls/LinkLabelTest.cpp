@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "ControlsFixture.h"
-#include "platform/SysColors.h"
+#include "platform/drawing/SysColors.h"
 
 namespace {
 

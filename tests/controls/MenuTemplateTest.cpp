@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/CMenu.h"
-#include "platform/MenuTemplate.h"
-#include "platform/SystemInfo.h"
+#include "platform/menu/CMenu.h"
+#include "platform/menu/MenuTemplate.h"
+#include "platform/system/SystemInfo.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "ControlsFixture.h"
 #include "controls/COwnerDrawMenu.h"
-#include "platform/MenuTemplate.h"
-#include "platform/SystemInfo.h"
+#include "platform/menu/MenuTemplate.h"
+#include "platform/system/SystemInfo.h"
 
 namespace {
 

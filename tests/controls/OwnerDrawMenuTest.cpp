@@ -10,12 +10,12 @@
 
 #include "controls/CMenuMemDC.h"
 #include "controls/COwnerDrawMenu.h"
-#include "platform/CDC.h"
-#include "platform/CFont.h"
-#include "platform/DisplayScale.h"
-#include "platform/MenuTemplate.h"
-#include "platform/ResourceTable.h"
-#include "platform/SysColors.h"
+#include "platform/drawing/CDC.h"
+#include "platform/drawing/CFont.h"
+#include "platform/drawing/DisplayScale.h"
+#include "platform/menu/MenuTemplate.h"
+#include "platform/drawing/ResourceTable.h"
+#include "platform/drawing/SysColors.h"
 #include "platform/WinUser.h"
 #include "resources/ConverterResources.h"
 

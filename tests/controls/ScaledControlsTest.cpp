@@ -9,8 +9,8 @@
 #include <string>
 
 #include "ControlsFixture.h"
-#include "platform/DisplayScale.h"
-#include "platform/SysColors.h"
+#include "platform/drawing/DisplayScale.h"
+#include "platform/drawing/SysColors.h"
 
 namespace {
 

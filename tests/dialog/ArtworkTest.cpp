@@ -1,8 +1,8 @@
 // The committed artwork must decode with the framework's own decoders, at the
 // sizes the dialogs lay out and with the transparency their users assume.
 
-#include "platform/BmpDecoder.h"
-#include "platform/IconDecoder.h"
+#include "platform/drawing/formats/BmpDecoder.h"
+#include "platform/drawing/formats/IconDecoder.h"
 
 #include <gtest/gtest.h>
 

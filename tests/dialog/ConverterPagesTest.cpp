@@ -12,8 +12,8 @@
 #include "dialog/CPageImage.h"
 #include "dialog/CPageMaster.h"
 #include "dialog/ConverterHost.h"
-#include "platform/CDialog.h"
-#include "platform/CEdit.h"
+#include "platform/window/CDialog.h"
+#include "platform/stock/CEdit.h"
 #include "resources/ConverterResources.h"
 #include "resources/ResourceIds.h"
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "ImageTestSupport.h"
-#include "platform/CBitmap.h"
-#include "platform/CDC.h"
-#include "platform/Icon.h"
-#include "platform/ResourceTable.h"
-#include "platform/Surface.h"
+#include "platform/drawing/CBitmap.h"
+#include "platform/drawing/CDC.h"
+#include "platform/drawing/Icon.h"
+#include "platform/drawing/ResourceTable.h"
+#include "platform/drawing/Surface.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/CEdit.h"
-#include "platform/Clipboard.h"
-#include "platform/KeyboardState.h"
-#include "platform/SysColors.h"
+#include "platform/stock/CEdit.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/KeyboardState.h"
+#include "platform/drawing/SysColors.h"
 #include "test_controls_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/EditLineModel.h"
+#include "platform/stock/EditLineModel.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/CDialog.h"
-#include "platform/DialogTemplate.h"
-#include "platform/OffscreenDriver.h"
-#include "platform/WindowManager.h"
+#include "platform/window/CDialog.h"
+#include "platform/window/DialogTemplate.h"
+#include "platform/drivers/offscreen/OffscreenDriver.h"
+#include "platform/window/WindowManager.h"
 
 class RecordingDialog : public CDialog {
 public:

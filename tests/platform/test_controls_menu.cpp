@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/CMenu.h"
+#include "platform/menu/CMenu.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "platform/CButton.h"
-#include "platform/CDC.h"
-#include "platform/CMenu.h"
-#include "platform/CToolTipCtrl.h"
-#include "platform/MessageBoxService.h"
-#include "platform/MessageBoxWindow.h"
-#include "platform/PopupMenuWindow.h"
-#include "platform/SysColors.h"
+#include "platform/stock/CButton.h"
+#include "platform/drawing/CDC.h"
+#include "platform/menu/CMenu.h"
+#include "platform/stock/CToolTipCtrl.h"
+#include "platform/window/MessageBoxService.h"
+#include "platform/stock/MessageBoxWindow.h"
+#include "platform/menu/PopupMenuWindow.h"
+#include "platform/drawing/SysColors.h"
 #include "test_controls_fixture.h"
 
 namespace {

@@ -10,19 +10,19 @@
 #include <set>
 #include <string>
 
-#include "platform/CButton.h"
-#include "platform/CClientDC.h"
-#include "platform/CDC.h"
-#include "platform/CListBox.h"
-#include "platform/CMenu.h"
-#include "platform/CTabCtrl.h"
-#include "platform/ClassicLook.h"
-#include "platform/DisplayScale.h"
-#include "platform/MessageBoxWindow.h"
-#include "platform/PopupMenuWindow.h"
-#include "platform/SysColors.h"
-#include "platform/SystemInfo.h"
-#include "platform/WindowFrame.h"
+#include "platform/stock/CButton.h"
+#include "platform/window/CClientDC.h"
+#include "platform/drawing/CDC.h"
+#include "platform/stock/CListBox.h"
+#include "platform/menu/CMenu.h"
+#include "platform/stock/CTabCtrl.h"
+#include "platform/drawing/ClassicLook.h"
+#include "platform/drawing/DisplayScale.h"
+#include "platform/stock/MessageBoxWindow.h"
+#include "platform/menu/PopupMenuWindow.h"
+#include "platform/drawing/SysColors.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/window/WindowFrame.h"
 #include "test_controls_fixture.h"
 
 namespace {

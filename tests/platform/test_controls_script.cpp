@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/CTabCtrl.h"
+#include "platform/stock/CTabCtrl.h"
 #include "test_controls_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/CStatic.h"
-#include "platform/ResourceTable.h"
-#include "platform/SysColors.h"
+#include "platform/stock/CStatic.h"
+#include "platform/drawing/ResourceTable.h"
+#include "platform/drawing/SysColors.h"
 #include "test_controls_fixture.h"
 
 namespace {

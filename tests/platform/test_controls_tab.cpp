@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/CTabCtrl.h"
+#include "platform/stock/CTabCtrl.h"
 #include "test_controls_fixture.h"
 
 namespace {

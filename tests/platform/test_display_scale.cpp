@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/CDC.h"
-#include "platform/CDialog.h"
-#include "platform/CFont.h"
-#include "platform/DesktopResolution.h"
-#include "platform/DisplayScale.h"
+#include "platform/drawing/CDC.h"
+#include "platform/window/CDialog.h"
+#include "platform/drawing/CFont.h"
+#include "platform/drivers/sdl/DesktopResolution.h"
+#include "platform/drawing/DisplayScale.h"
 
 namespace {
 

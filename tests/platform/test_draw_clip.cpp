@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/CDC.h"
+#include "platform/drawing/CDC.h"
 #include "test_draw_support.h"
 
 using drawtest::InkBox;

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "platform/BmpDecoder.h"
-#include "platform/DibReader.h"
-#include "platform/IconDecoder.h"
-#include "platform/PngWriter.h"
+#include "platform/drawing/formats/BmpDecoder.h"
+#include "platform/drawing/formats/DibReader.h"
+#include "platform/drawing/formats/IconDecoder.h"
+#include "platform/drawing/formats/PngWriter.h"
 #include "test_draw_support.h"
 
 using drawtest::BmpFile;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/CDC.h"
+#include "platform/drawing/CDC.h"
 #include "test_draw_support.h"
 
 using drawtest::Px;

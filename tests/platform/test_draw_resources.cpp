@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/CDC.h"
-#include "platform/CImageList.h"
-#include "platform/ResourceTable.h"
-#include "platform/SysColors.h"
+#include "platform/drawing/CDC.h"
+#include "platform/drawing/CImageList.h"
+#include "platform/drawing/ResourceTable.h"
+#include "platform/drawing/SysColors.h"
 #include "test_draw_support.h"
 
 using drawtest::BmpFile;

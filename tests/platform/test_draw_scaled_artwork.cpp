@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/BmpDecoder.h"
-#include "platform/CBitmap.h"
-#include "platform/DisplayScale.h"
-#include "platform/IconDecoder.h"
-#include "platform/ImageScaler.h"
-#include "platform/ResourceTable.h"
-#include "platform/SdlCursors.h"
+#include "platform/drawing/formats/BmpDecoder.h"
+#include "platform/drawing/CBitmap.h"
+#include "platform/drawing/DisplayScale.h"
+#include "platform/drawing/formats/IconDecoder.h"
+#include "platform/drawing/formats/ImageScaler.h"
+#include "platform/drawing/ResourceTable.h"
+#include "platform/drivers/sdl/SdlCursors.h"
 #include "test_draw_support.h"
 
 using drawtest::BmpFile;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/CDC.h"
-#include "platform/SysColors.h"
+#include "platform/drawing/CDC.h"
+#include "platform/drawing/SysColors.h"
 #include "test_draw_support.h"
 
 using drawtest::InkBox;

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/CDC.h"
-#include "platform/PngWriter.h"
-#include "platform/Shell.h"
-#include "platform/SysColors.h"
+#include "platform/drawing/CDC.h"
+#include "platform/drawing/formats/PngWriter.h"
+#include "platform/system/Shell.h"
+#include "platform/drawing/SysColors.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CDC.h"
+#include "platform/drawing/CDC.h"
 
 namespace drawtest {
 

@@ -11,11 +11,11 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/CBrush.h"
-#include "platform/CFont.h"
-#include "platform/CPen.h"
-#include "platform/Shell.h"
-#include "platform/SysColors.h"
+#include "platform/drawing/CBrush.h"
+#include "platform/drawing/CFont.h"
+#include "platform/drawing/CPen.h"
+#include "platform/system/Shell.h"
+#include "platform/drawing/SysColors.h"
 
 namespace {
 

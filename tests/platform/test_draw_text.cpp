@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/CDC.h"
-#include "platform/FontInstance.h"
-#include "platform/FontResolver.h"
+#include "platform/drawing/CDC.h"
+#include "platform/drawing/FontInstance.h"
+#include "platform/drawing/FontResolver.h"
 #include "test_draw_support.h"
 
 using drawtest::InkBox;

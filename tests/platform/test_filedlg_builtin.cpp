@@ -7,11 +7,11 @@
 #include <functional>
 #include <sstream>
 
-#include "platform/BuiltinFileDialog.h"
-#include "platform/CListBox.h"
-#include "platform/FolderListing.h"
-#include "platform/OffscreenDriver.h"
-#include "platform/WindowManager.h"
+#include "platform/filedialog/BuiltinFileDialog.h"
+#include "platform/stock/CListBox.h"
+#include "platform/filedialog/FolderListing.h"
+#include "platform/drivers/offscreen/OffscreenDriver.h"
+#include "platform/window/WindowManager.h"
 #include "test_filedlg_bus.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/CListBox.h"
-#include "platform/SysColors.h"
+#include "platform/stock/CListBox.h"
+#include "platform/drawing/SysColors.h"
 #include "test_controls_fixture.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/CDialog.h"
-#include "platform/CFileDialog.h"
-#include "platform/FileTypeFilter.h"
-#include "platform/OffscreenDriver.h"
-#include "platform/PortalFileChooser.h"
-#include "platform/WindowManager.h"
+#include "platform/window/CDialog.h"
+#include "platform/filedialog/CFileDialog.h"
+#include "platform/filedialog/FileTypeFilter.h"
+#include "platform/drivers/offscreen/OffscreenDriver.h"
+#include "platform/filedialog/PortalFileChooser.h"
+#include "platform/window/WindowManager.h"
 #include "test_filedlg_bus.h"
 
 namespace {

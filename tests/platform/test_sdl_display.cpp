@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "XvfbDisplay.h"
-#include "platform/CDC.h"
-#include "platform/CDialog.h"
-#include "platform/CFileDialog.h"
+#include "platform/drawing/CDC.h"
+#include "platform/window/CDialog.h"
+#include "platform/filedialog/CFileDialog.h"
 #include "test_filedlg_bus.h"
-#include "platform/OffscreenDriver.h"
-#include "platform/SdlDriver.h"
-#include "platform/WindowClassRegistry.h"
-#include "platform/WindowManager.h"
+#include "platform/drivers/offscreen/OffscreenDriver.h"
+#include "platform/drivers/sdl/SdlDriver.h"
+#include "platform/window/WindowClassRegistry.h"
+#include "platform/window/WindowManager.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/AnsiText.h"
-#include "platform/SdlKeyMap.h"
+#include "platform/drivers/sdl/AnsiText.h"
+#include "platform/drivers/sdl/SdlKeyMap.h"
 #include "platform/WinUser.h"
 
 TEST(SdlKeyMap, KeysBecomeTheVirtualKeysThePagesFilter) {

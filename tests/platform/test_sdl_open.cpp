@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/SdlDriver.h"
+#include "platform/drivers/sdl/SdlDriver.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // modal end codes, child dialogs with their key filters, data exchange.
 
 #include "test_win_fixture.h"
-#include "platform/CDataExchange.h"
-#include "platform/MessageBoxService.h"
+#include "platform/window/CDataExchange.h"
+#include "platform/window/MessageBoxService.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/CDialog.h"
-#include "platform/DialogTemplateRegistry.h"
-#include "platform/OffscreenDriver.h"
-#include "platform/WindowClassRegistry.h"
-#include "platform/WindowManager.h"
+#include "platform/window/CDialog.h"
+#include "platform/window/DialogTemplateRegistry.h"
+#include "platform/drivers/offscreen/OffscreenDriver.h"
+#include "platform/window/WindowClassRegistry.h"
+#include "platform/window/WindowManager.h"
 
 // A push button: takes the focus and the capture on a press, and reports a
 // click to its parent when released over itself.

@@ -1,10 +1,10 @@
 // Input and time: timers, mouse capture, mouse leave, where clicks go,
 // cursors, painting order, and a message box over a dialog.
 
-#include "platform/CClientDC.h"
-#include "platform/CDC.h"
-#include "platform/CPaintDC.h"
-#include "platform/MessageBoxService.h"
+#include "platform/window/CClientDC.h"
+#include "platform/drawing/CDC.h"
+#include "platform/window/CPaintDC.h"
+#include "platform/window/MessageBoxService.h"
 #include "test_win_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Message maps: lookup, inheritance, commands, notifications, reflection to
 // controls, the ordinary handling, posting and subclassing.
 
-#include "platform/CBrush.h"
-#include "platform/CDC.h"
+#include "platform/drawing/CBrush.h"
+#include "platform/drawing/CDC.h"
 #include "test_win_fixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/CFileDialog.h"
-#include "platform/ScriptParser.h"
-#include "platform/ScriptPlayer.h"
+#include "platform/filedialog/CFileDialog.h"
+#include "platform/drivers/offscreen/ScriptParser.h"
+#include "platform/drivers/offscreen/ScriptPlayer.h"
 #include "test_win_fixture.h"
 
 namespace {

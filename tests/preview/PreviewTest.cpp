@@ -9,10 +9,10 @@
 
 #include "../dialog/TempFolder.h"
 #include "PdfFixture.h"
-#include "platform/CDialog.h"
-#include "platform/DisplayScale.h"
-#include "platform/Shell.h"
-#include "platform/WindowManager.h"
+#include "platform/window/CDialog.h"
+#include "platform/drawing/DisplayScale.h"
+#include "platform/system/Shell.h"
+#include "platform/window/WindowManager.h"
 #include "preview/CDrawImageStatic.h"
 #include "preview/PageRasterizer.h"
 
