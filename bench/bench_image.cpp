@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include <unistd.h>
 
 #include "bench/BenchResult.h"
 #include "image/RxImage.h"

@@ -3,8 +3,6 @@
 // into one pixel buffer, or encodes the same pixels, with the library's own
 // memory routines. Processor time, the least of several rounds.
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <png.h>
 #include <tiffio.h>
 
 #include "bench/BenchResult.h"
@@ -25,9 +24,7 @@ namespace {
 constexpr int kWidth = 2000, kHeight = 1500, kRounds = 5;
 typedef std::vector<uint8_t> Bytes;
 
-double Now() {
-    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
-}
+double Now() { return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
 
 double Fastest(const std::function<void()>& work) {
     double best = 1e30;
@@ -167,21 +164,17 @@ tmsize_t TiffWrite(thandle_t h, void* buffer, tmsize_t size) {
 
 toff_t TiffSeek(thandle_t h, toff_t offset, int whence) {
     TiffMemory* m = static_cast<TiffMemory*>(h);
-    m->position = whence == SEEK_SET ? size_t(offset) : whence == SEEK_CUR ? m->position + offset : m->data.size() + offset;
+    m->position = whence == SEEK_SET   ? size_t(offset)
+                  : whence == SEEK_CUR ? m->position + offset
+                                       : m->data.size() + offset;
     return m->position;
 }
 
-int TiffClose(thandle_t) {
-    return 0;
-}
+int TiffClose(thandle_t) { return 0; }
 
-toff_t TiffSize(thandle_t h) {
-    return static_cast<TiffMemory*>(h)->data.size();
-}
+toff_t TiffSize(thandle_t h) { return static_cast<TiffMemory*>(h)->data.size(); }
 
-int TiffMap(thandle_t, void**, toff_t*) {
-    return 0;
-}
+int TiffMap(thandle_t, void**, toff_t*) { return 0; }
 
 void TiffUnmap(thandle_t, void*, toff_t) {}
 
@@ -204,7 +197,8 @@ Bytes PlainTiffEncode(const Bytes& rgb, uint16_t compression) {
     uint32_t rows = TIFFDefaultStripSize(tif, 0);
     if (compression == COMPRESSION_JPEG) rows = (rows + 7) / 8 * 8;
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rows);
-    for (int y = 0; y < kHeight; ++y) TIFFWriteScanline(tif, const_cast<uint8_t*>(&rgb[size_t(y) * kWidth * 3]), uint32_t(y), 0);
+    for (int y = 0; y < kHeight; ++y)
+        TIFFWriteScanline(tif, const_cast<uint8_t*>(&rgb[size_t(y) * kWidth * 3]), uint32_t(y), 0);
     TIFFClose(tif);
     return memory.data;
 }

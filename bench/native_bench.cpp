@@ -3,8 +3,6 @@
 // (Debian's python3-pil, run as a child process) for everything else. Prints
 // a decode and an encode figure per file, the best of several runs.
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gif_lib.h>
 
 #include "bench/BenchResult.h"
 #include "image/RxImage.h"
@@ -185,8 +185,9 @@ int main() {
     const std::string group = "native codecs " + std::to_string(kWidth) + " x " + std::to_string(kHeight);
     for (const std::string& name : names) {
         const bool gif = name.find(".gif") != std::string::npos;
-        const double refDecode = gif ? GiflibDecode(ReadFile(directory + "/" + name))
-                                     : pillow.count(name) ? pillow[name].first : -1;
+        const double refDecode = gif                  ? GiflibDecode(ReadFile(directory + "/" + name))
+                                 : pillow.count(name) ? pillow[name].first
+                                                      : -1;
         bench::Result(group, name + " decode", ourDecode[name] * 1e3, "ms", gif ? "giflib" : "Pillow",
                       refDecode > 0 ? refDecode * 1e3 : -1);
         // Our encoder writes no run-length TGA, so that file has no encode figure.

@@ -6,14 +6,15 @@
 // Both figures are processor time, the least of three runs.
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
+
 #include <sys/resource.h>
 #include <unistd.h>
-#include <vector>
 
 #include "bench/BenchResult.h"
 #include "image/RxImage.h"
@@ -25,9 +26,7 @@ constexpr int kRounds = 3;
 
 // Processor time of this process, so that other work on the machine does
 // not count; the operations run on one thread.
-double Now() {
-    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
-}
+double Now() { return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
 
 void Fill(RxImage& image) {
     image.Create(kSize, kSize, 24);

@@ -2,18 +2,18 @@
 // 1 of a heavy vector page and of a text page, against the PDF library's own
 // command-line renderer at the same resolution, and a cached page step.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "bench/BenchResult.h"
-#include "platform/window/CDialog.h"
 #include "platform/system/Shell.h"
+#include "platform/window/CDialog.h"
 #include "preview/CDrawImageStatic.h"
 #include "preview/PageRasterizer.h"
 
@@ -21,9 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::string SinglePagePdf(const std::string& content) {
     std::string objects[] = {
@@ -87,9 +85,7 @@ struct Pane {
     ~Pane() { dialog.DestroyWindow(); }
 };
 
-double Median(double a, double b, double c) {
-    return std::max(std::min(a, b), std::min(std::max(a, b), c));
-}
+double Median(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
 void BenchPage(const char* name, const std::string& pdf, const std::string& folder) {
     Pane pane;
@@ -107,8 +103,8 @@ void BenchPage(const char* name, const std::string& pdf, const std::string& fold
         pane.pane.UpdateWindow();
         t = Seconds(start);
     }
-    const std::string command = "pdftoppm -r " + std::to_string(dpi) + " -cropbox -f 1 -l 1 '" + pdf + "' '" +
-                                folder + "/reference' >/dev/null 2>&1";
+    const std::string command = "pdftoppm -r " + std::to_string(dpi) + " -cropbox -f 1 -l 1 '" + pdf + "' '" + folder +
+                                "/reference' >/dev/null 2>&1";
     for (double& t : reference) {
         const auto start = Clock::now();
         if (std::system(command.c_str()) != 0) std::fprintf(stderr, "pdftoppm failed\n");

@@ -1,7 +1,7 @@
 #include "controls/CDropDownButton.h"
 
-#include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/CDC.h"
+#include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
 #include "platform/window/WindowManager.h"
@@ -9,11 +9,11 @@
 namespace {
 
 // On the 96-dpi layout; the screen's scale applies to them.
-constexpr int kFaceInset = 6;         // image position from the button's corner
-constexpr int kEnabledImageTop = 3;   // the enabled image sits higher than the disabled one
-constexpr int kCaptionGap = 2;        // between the image place and the caption
-constexpr int kFocusInset = 4;        // focus rectangle inside the face
-constexpr int kZoneInset = 2;         // drop zone inside the face
+constexpr int kFaceInset = 6;        // image position from the button's corner
+constexpr int kEnabledImageTop = 3;  // the enabled image sits higher than the disabled one
+constexpr int kCaptionGap = 2;       // between the image place and the caption
+constexpr int kFocusInset = 4;       // focus rectangle inside the face
+constexpr int kZoneInset = 2;        // drop zone inside the face
 constexpr int kArrowRows = 4;
 
 }  // namespace

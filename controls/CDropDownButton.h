@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/drawing/CBitmap.h"
-#include "platform/stock/CButton.h"
 #include "platform/drawing/CImageList.h"
 #include "platform/menu/CMenu.h"
+#include "platform/stock/CButton.h"
 
 class CDropDownButton : public CButton {
 public:

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/menu/CMenu.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/menu/CMenu.h"
 #include "platform/window/WindowManager.h"
 
 namespace {
@@ -35,12 +35,10 @@ BEGIN_MESSAGE_MAP(CIconButton, CButton)
     ON_WM_MENUCHAR()
 END_MESSAGE_MAP()
 
-CIconButton::CIconButton()
-    : m_pressedOffset(DisplayScale::Scale(1), DisplayScale::Scale(1)) {
+CIconButton::CIconButton() : m_pressedOffset(DisplayScale::Scale(1), DisplayScale::Scale(1)) {
     // Pixel heights are device pixels: scaled here, the caption grows with the screen.
     m_captionFont.CreateFont(-DisplayScale::Scale(kCaptionHeight), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                             "Arial");
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
     ResetColours(FALSE);
 }
 
@@ -259,8 +257,7 @@ bool CIconButton::MenuMeasuresItem(LPMEASUREITEMSTRUCT measure) {
 }
 
 bool CIconButton::MenuAnswersChar(UINT ch, UINT flags, CMenu* menu, LRESULT* result) {
-    if (!menu || !(m_menu.IsOwnMenu(menu->m_hMenu) || COwnerDrawMenu::IsOwnerDrawnSubMenu(menu->m_hMenu)))
-        return false;
+    if (!menu || !(m_menu.IsOwnMenu(menu->m_hMenu) || COwnerDrawMenu::IsOwnerDrawnSubMenu(menu->m_hMenu))) return false;
     *result = COwnerDrawMenu::FindMnemonic(ch, flags, menu);
     return true;
 }
@@ -272,8 +269,8 @@ bool CIconButton::MenuHandlesClick() {
     if (!m_menu.GetSafeHmenu() || count == 0 || count == UINT(-1)) return false;
     CRect window;
     GetWindowRect(&window);
-    const UINT command = UINT(m_menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, window.left,
-                                                    window.bottom, this));
+    const UINT command =
+        UINT(m_menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, window.left, window.bottom, this));
     CWnd* parent = GetParent();
     if (command && parent && CWnd::IsWindow(parent)) parent->PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
     return true;

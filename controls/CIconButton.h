@@ -12,13 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/drawing/CBitmap.h"
-#include "platform/stock/CButton.h"
-#include "platform/drawing/CFont.h"
-#include "platform/stock/CToolTipCtrl.h"
-#include "platform/drawing/Icon.h"
-
 #include "controls/COwnerDrawMenu.h"
+#include "platform/drawing/CBitmap.h"
+#include "platform/drawing/CFont.h"
+#include "platform/drawing/Icon.h"
+#include "platform/stock/CButton.h"
+#include "platform/stock/CToolTipCtrl.h"
 
 class CMenu;
 
@@ -62,8 +61,7 @@ public:
     // Takes over the bitmaps, which must come from new (out: null, a bitmap,
     // or a copy request). Their pixels of the transparent colour are blackened
     // for drawing through the mask.
-    int SetBitmapHandles(CBitmap* in, COLORREF inTransparent, CBitmap* out = nullptr,
-                         COLORREF outTransparent = 0);
+    int SetBitmapHandles(CBitmap* in, COLORREF inTransparent, CBitmap* out = nullptr, COLORREF outTransparent = 0);
     void ReleaseImages();
 
     int SetFlat(BOOL flat, BOOL repaint = TRUE);

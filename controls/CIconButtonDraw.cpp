@@ -1,8 +1,8 @@
 // CIconButton: painting one owner-draw request.
 
 #include "controls/CIconButton.h"
-#include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/CDC.h"
+#include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
 
@@ -113,9 +113,7 @@ CRect CIconButton::PlaceImage(const CRect& item, CRect& caption, bool hasCaption
     return image;
 }
 
-bool CIconButton::UseInImage() const {
-    return m_checkBoxMode ? m_isPressed : (m_isPressed || m_mouseOver);
-}
+bool CIconButton::UseInImage() const { return m_checkBoxMode ? m_isPressed : (m_isPressed || m_mouseOver); }
 
 void CIconButton::DrawIconImage(CDC& dc, const CRect& item, CRect& caption, bool hasCaption) {
     const IconImage& chosen = UseInImage() || !m_iconOut.icon ? m_iconIn : m_iconOut;

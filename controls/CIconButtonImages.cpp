@@ -30,9 +30,12 @@ uint32_t DarkerPixel(uint32_t pixel) {
 
 bool CIconButton::IsCopyRequest(const void* handle, CopyKind* kind) {
     const intptr_t value = reinterpret_cast<intptr_t>(handle);
-    if (value == kGreyCopy) *kind = CopyKind::Grey;
-    else if (value == kDarkerCopy) *kind = CopyKind::Darker;
-    else return false;
+    if (value == kGreyCopy)
+        *kind = CopyKind::Grey;
+    else if (value == kDarkerCopy)
+        *kind = CopyKind::Darker;
+    else
+        return false;
     return true;
 }
 
@@ -42,9 +45,8 @@ bool CIconButton::ReadIcon(HICON icon, IconImage* image) {
     if (IsCopyRequest(icon, &kind) || !GetIconInfo(icon, &info)) return false;
     // Width and height are twice the hot spot (an icon's is its centre).
     const int width = int(info.xHotspot) * 2, height = int(info.yHotspot) * 2;
-    if (width <= 0 || height <= 0 || !info.colour || width > info.colour->Width() ||
-        height > info.colour->Height() || info.mask->Width() != info.colour->Width() ||
-        info.mask->Height() != info.colour->Height())
+    if (width <= 0 || height <= 0 || !info.colour || width > info.colour->Width() || height > info.colour->Height() ||
+        info.mask->Width() != info.colour->Width() || info.mask->Height() != info.colour->Height())
         return false;
     image->icon = icon;
     image->width = width;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/system/Shell.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/system/Shell.h"
 #include "platform/window/WindowManager.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "platform/drawing/CBrush.h"
 #include "platform/drawing/CFont.h"
-#include "platform/stock/CStatic.h"
 #include "platform/drawing/Icon.h"
+#include "platform/stock/CStatic.h"
 
 class CDC;
 

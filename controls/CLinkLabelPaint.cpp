@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "controls/CLinkLabel.h"
-#include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/CDC.h"
-#include "platform/window/CPaintDC.h"
+#include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/window/CPaintDC.h"
 
 BOOL CLinkLabel::OnEraseBkgnd(CDC*) { return TRUE; }  // painting covers the client area
 

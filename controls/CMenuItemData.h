@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/menu/MenuTable.h"
 #include "platform/WinTypes.h"
+#include "platform/menu/MenuTable.h"
 
 class CMenuItemData {
 public:

@@ -5,9 +5,9 @@
 // in one piece when the object goes away, so that a menu item drawn in
 // several layers never shows half done.
 
+#include "platform/CRect.h"
 #include "platform/drawing/CBitmap.h"
 #include "platform/drawing/CDC.h"
-#include "platform/CRect.h"
 
 class CMenuMemDC : public CDC {
 public:

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cwctype>
 
+#include "platform/WinUser.h"
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/DisplayScale.h"
-#include "platform/menu/MenuTemplate.h"
 #include "platform/drawing/ResourceTable.h"
 #include "platform/drawing/SysColors.h"
-#include "platform/WinUser.h"
+#include "platform/menu/MenuTemplate.h"
 
 namespace {
 
@@ -35,7 +35,9 @@ ClassState& Shared() {
     return state;
 }
 
-void Forget(std::vector<HMENU>& list, HMENU menu) { list.erase(std::remove(list.begin(), list.end(), menu), list.end()); }
+void Forget(std::vector<HMENU>& list, HMENU menu) {
+    list.erase(std::remove(list.begin(), list.end(), menu), list.end());
+}
 
 // A bitmap scaled to w x h, for the shared list of one image size.
 bool ScaledCopy(const CBitmap& source, int w, int h, CBitmap* copy) {
@@ -67,7 +69,8 @@ Icon* Companion(const Icon& image, bool shadow) {
 }  // namespace
 
 COwnerDrawMenu::COwnerDrawMenu()
-    : m_iconWidth(DisplayScale::Scale(kIconWidth)), m_iconHeight(DisplayScale::Scale(kIconHeight)) {
+    : m_iconWidth(DisplayScale::Scale(kIconWidth)),
+      m_iconHeight(DisplayScale::Scale(kIconHeight)) {
     if (!Shared().reportRead) ReadSystemReport();
 }
 

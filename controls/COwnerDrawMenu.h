@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "controls/CMenuItemData.h"
+#include "platform/CRect.h"
 #include "platform/drawing/CImageList.h"
 #include "platform/menu/CMenu.h"
-#include "platform/CRect.h"
 #include "platform/system/SystemInfo.h"
 
 class CDC;
@@ -137,7 +137,7 @@ private:
     std::vector<std::unique_ptr<CMenuItemData>> m_itemRecords;
     std::vector<HMENU> m_subMenus;
     std::vector<std::unique_ptr<COwnerDrawMenu>> m_ownedSubMenus;
-    int m_iconWidth;   // device pixels, from the 96-dpi layout's 16 x 15
+    int m_iconWidth;  // device pixels, from the 96-dpi layout's 16 x 15
     int m_iconHeight;
     COLORREF m_bitmapBackground = RGB(192, 192, 192);
     std::shared_ptr<CImageList> m_checkImages;  // shared with loaded submenus

@@ -5,17 +5,17 @@
 
 #include "controls/CMenuMemDC.h"
 #include "controls/COwnerDrawMenu.h"
-#include "platform/drawing/ClassicLook.h"
+#include "platform/WinUser.h"
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/CFont.h"
+#include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
-#include "platform/WinUser.h"
 
 namespace {
 
 // On the 96-dpi layout; DisplayScale::Scale() gives them in device pixels.
-constexpr int kXpTextGap = 8;     // between the icon column and the text (XP)
+constexpr int kXpTextGap = 8;       // between the icon column and the text (XP)
 constexpr int kClassicTextGap = 9;  // from the item's left edge past the icon box (classic)
 constexpr int kClassicBoxMargin = 4;
 constexpr int kCheckBoxSize = 16;

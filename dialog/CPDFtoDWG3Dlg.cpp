@@ -1,17 +1,17 @@
 #include "dialog/CPDFtoDWG3Dlg.h"
 
-#include <strings.h>
-
 #include <utility>
+
+#include <strings.h>
 
 #include "dialog/CAboutaDlg.h"
 #include "dialog/PageRange.h"
-#include "preview/WaitCursor.h"
-#include "platform/window/CDataExchange.h"
-#include "platform/drawing/DisplayScale.h"
 #include "platform/GdiDefs.h"
+#include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/ResourceTable.h"
 #include "platform/system/Shell.h"
+#include "platform/window/CDataExchange.h"
+#include "preview/WaitCursor.h"
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -34,7 +34,7 @@ constexpr int kAdvancedTab = 1;
 // On the 96-dpi layout; the screen's scale applies to them.
 constexpr int kTabPictures = 3;  // side by side in the tab bitmap, each a square
 constexpr int kTabPictureSize = 16;
-constexpr int kPageInset = 3;    // the pages inside the tab control's display area
+constexpr int kPageInset = 3;  // the pages inside the tab control's display area
 constexpr int kStepIconSize = 32;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -125,7 +125,8 @@ void CPDFtoDWG3Dlg::SetUpTabs() {
     strip.LoadBitmap(IDB_TABS);
     // The pictures take their size from the strip as loaded, which is drawn
     // for the screen's scale.
-    const int picture = strip.IsCreated() ? int(strip.GetSize().cx) / kTabPictures : DisplayScale::Scale(kTabPictureSize);
+    const int picture =
+        strip.IsCreated() ? int(strip.GetSize().cx) / kTabPictures : DisplayScale::Scale(kTabPictureSize);
     tabImages_.Create(picture, picture, ILC_COLOR32 | ILC_MASK, 1, 3);
     tabImages_.Add(&strip, kWhite);
     tabControl_.SetImageList(&tabImages_);
@@ -190,18 +191,17 @@ void CPDFtoDWG3Dlg::SetOpenLinkEnabled(bool enabled) {
 void CPDFtoDWG3Dlg::OnTabSelChange(NMHDR*, LRESULT* result) {
     *result = 0;
     switch (tabControl_.GetCurSel()) {
-    case kGeneralTab:
-        generalPage_.ShowWindow(SW_SHOW);
-        imagePage_.ShowWindow(SW_HIDE);
-        drawingPage_.ShowWindow(SW_HIDE);
-        break;
-    case kAdvancedTab:
-        generalPage_.ShowWindow(SW_HIDE);
-        imagePage_.ShowWindow(SW_HIDE);
-        drawingPage_.ShowWindow(SW_SHOW);
-        break;
-    default:
-        break;
+        case kGeneralTab:
+            generalPage_.ShowWindow(SW_SHOW);
+            imagePage_.ShowWindow(SW_HIDE);
+            drawingPage_.ShowWindow(SW_HIDE);
+            break;
+        case kAdvancedTab:
+            generalPage_.ShowWindow(SW_HIDE);
+            imagePage_.ShowWindow(SW_HIDE);
+            drawingPage_.ShowWindow(SW_SHOW);
+            break;
+        default: break;
     }
 }
 
@@ -240,8 +240,7 @@ std::string CPDFtoDWG3Dlg::RenderPage(const std::string& path, int page, int& pa
     const std::string imagePath = PageRasterizer::PageImagePath(tempDir_, page);
     previewPane_.refWidth = PageRasterizer::kPaperWidth;
     previewPane_.refHeight = PageRasterizer::kPaperHeight;
-    if (!rasterizer_.OpenAndRender(path, page, previewPane_.GetDrawRect(), imagePath, pageCount))
-        return std::string();
+    if (!rasterizer_.OpenAndRender(path, page, previewPane_.GetDrawRect(), imagePath, pageCount)) return std::string();
     renderedPages_.push_back(imagePath);
     return imagePath;
 }
@@ -301,16 +300,11 @@ void CPDFtoDWG3Dlg::OnNextButton() { NextPage(); }
 BOOL CPDFtoDWG3Dlg::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN) {
         switch (pMsg->wParam) {
-        case VK_DOWN:
-        case VK_NEXT:
-            NextPage();
-            return TRUE;
-        case VK_UP:
-        case VK_PRIOR:
-            PreviousPage();
-            return TRUE;
-        default:
-            break;
+            case VK_DOWN:
+            case VK_NEXT: NextPage(); return TRUE;
+            case VK_UP:
+            case VK_PRIOR: PreviousPage(); return TRUE;
+            default: break;
         }
     }
     return CDialog::PreTranslateMessage(pMsg);
@@ -326,8 +320,7 @@ void CPDFtoDWG3Dlg::OnOK() {
     options_.pageRefs.clear();
     options_.pageList = ParsePageRange(options_.rangeText, pageCount_);
     options_.pageRefs = CollectPageRefs(options_.rangeMode, options_.pageList, currentPage_, pageCount_,
-                                        rasterizer_.IsOpen(),
-                                        [this](int page) { return PageReference(page); });
+                                        rasterizer_.IsOpen(), [this](int page) { return PageReference(page); });
     if (options_.pdfPath.empty()) {
         MessageBox(ResourceTable::Instance().LoadString(IDS_INPUT_EMPTY).c_str(), nullptr, MB_OK);
         return;

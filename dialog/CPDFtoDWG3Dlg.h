@@ -14,11 +14,11 @@
 #include "dialog/ConverterHost.h"
 #include "dialog/ImportOptions.h"
 #include "dialog/PageRange.h"
-#include "platform/window/CDialog.h"
 #include "platform/drawing/CImageList.h"
+#include "platform/stock/CTabCtrl.h"
+#include "platform/window/CDialog.h"
 #include "preview/CDrawImageStatic.h"
 #include "preview/PageRasterizer.h"
-#include "platform/stock/CTabCtrl.h"
 
 // The converter window: banner, page preview with its counter and steps, the
 // "General" and "Advanced" tabs, Help, Convert and Exit. It ends with IDOK

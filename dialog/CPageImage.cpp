@@ -15,7 +15,7 @@ constexpr int kIgnoreColorCheck = 1045;
 constexpr int kFilePerPageCheck = 1046;
 constexpr int kLayoutCheck = 1047;
 
-constexpr int kVectorOptions[] = {kCenterLineRadio, kOutlineRadio,     kWhiteRadio, kBlackRadio,
+constexpr int kVectorOptions[] = {kCenterLineRadio,  kOutlineRadio,     kWhiteRadio, kBlackRadio,
                                   kIgnoreColorCheck, kFilePerPageCheck, kLayoutCheck};
 
 // Toggling goes by the truth value: a non-zero value from the file becomes 0.
@@ -36,11 +36,12 @@ BEGIN_MESSAGE_MAP(CPageImage, CTabPage)
     ON_BN_CLICKED(kLayoutCheck, OnLayoutPerImage)
 END_MESSAGE_MAP()
 
-CPageImage::CPageImage(ImageSettings& settings)
-    : CPageImage(settings, ImageSettings::SettingsPath()) {}
+CPageImage::CPageImage(ImageSettings& settings) : CPageImage(settings, ImageSettings::SettingsPath()) {}
 
 CPageImage::CPageImage(ImageSettings& settings, std::string settingsPath)
-    : CTabPage(IDD_PAGE_IMAGE), settings_(settings), settingsPath_(std::move(settingsPath)) {
+    : CTabPage(IDD_PAGE_IMAGE),
+      settings_(settings),
+      settingsPath_(std::move(settingsPath)) {
     settings_ = ImageSettings();
     LoadImageSettings();
 }

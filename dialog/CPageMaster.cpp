@@ -1,7 +1,7 @@
 #include "dialog/CPageMaster.h"
 
-#include "platform/window/CDataExchange.h"
 #include "platform/filedialog/CFileDialog.h"
+#include "platform/window/CDataExchange.h"
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -53,8 +53,7 @@ void CPageMaster::EnableRangeEdit(bool enable) {
 }
 
 void CPageMaster::BrowseForPdf() {
-    CFileDialog dialog(TRUE, "*.PDF", nullptr, OFN_HIDEREADONLY, "Adobe PDF files (*.PDF)|*.PDF||",
-                       GetActiveWindow());
+    CFileDialog dialog(TRUE, "*.PDF", nullptr, OFN_HIDEREADONLY, "Adobe PDF files (*.PDF)|*.PDF||", GetActiveWindow());
     if (dialog.DoModal() != IDOK) return;
     options_.pdfPath = dialog.GetPathName();
     ConverterHost* host = Host();
@@ -64,8 +63,7 @@ void CPageMaster::BrowseForPdf() {
         pageCount = host->GetPageCount();
     }
     // A list the user typed is replaced: the new document has other pages.
-    options_.rangeText = options_.rangeMode == ImportOptions::CurrentPage ? PageItem(1)
-                                                                          : AllPagesText(pageCount);
+    options_.rangeText = options_.rangeMode == ImportOptions::CurrentPage ? PageItem(1) : AllPagesText(pageCount);
     RefreshEdits();
 }
 

@@ -4,24 +4,15 @@
 
 namespace {
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-} // namespace
+}  // namespace
 
-int ReadLeadingInt(const char* text)
-{
-    if (!text)
-        return 0;
-    while (IsSpace(*text))
-        ++text;
+int ReadLeadingInt(const char* text) {
+    if (!text) return 0;
+    while (IsSpace(*text)) ++text;
     bool negative = false;
     if (*text == '+' || *text == '-') {
         negative = *text == '-';
@@ -32,8 +23,7 @@ int ReadLeadingInt(const char* text)
     long long value = 0;
     for (; IsDigit(*text); ++text) {
         value = value * 10 + (*text - '0');
-        if (value > limit)
-            value = limit;
+        if (value > limit) value = limit;
     }
     return static_cast<int>(negative ? -value : value);
 }

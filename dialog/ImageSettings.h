@@ -8,11 +8,11 @@
 // order.
 class ImageSettings {
 public:
-    int imageToDwg = 0;     // 0 import images directly, 1 vectorize them
-    int lineType = 1;       // 1 centre line, 0 outline
-    int background = 1;     // 1 white, 0 black
+    int imageToDwg = 0;  // 0 import images directly, 1 vectorize them
+    int lineType = 1;    // 1 centre line, 0 outline
+    int background = 1;  // 1 white, 0 black
     int ignoreColor = 1;
-    int appendFile = 1;     // 1 all pages into one drawing file
+    int appendFile = 1;  // 1 all pages into one drawing file
     int layoutPerImage = 0;
 
     // Reads the file over the current values. Returns false, changing

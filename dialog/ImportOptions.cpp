@@ -1,11 +1,5 @@
 #include "dialog/ImportOptions.h"
 
-const char* ImportOptions::RangeListText() const
-{
-    return rangeList ? rangeList.get() : "";
-}
+const char* ImportOptions::RangeListText() const { return rangeList ? rangeList.get() : ""; }
 
-char* ImportOptions::ReleaseRangeList()
-{
-    return rangeList.release();
-}
+char* ImportOptions::ReleaseRangeList() { return rangeList.release(); }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "dialog/ImageSettings.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "dialog/ImageSettings.h"
 
 // The user's choices for one import. Each page of the converter window keeps
 // its part up to date; the window completes the page selection at Convert

@@ -42,9 +42,8 @@ bool IsPageListed(const std::vector<uint16_t>& pageList, int page);
 // One "obj gen obj index" text per selected page, in ascending page order,
 // at most one per page; empty when no document is open. rangeMode takes the
 // values of ImportOptions::RangeMode; unknown values select all pages.
-std::vector<std::string> CollectPageRefs(int rangeMode, const std::vector<uint16_t>& pageList,
-                                         int currentPage, int pageCount, bool documentOpen,
-                                         const PageReferenceFn& pageReference);
+std::vector<std::string> CollectPageRefs(int rangeMode, const std::vector<uint16_t>& pageList, int currentPage,
+                                         int pageCount, bool documentOpen, const PageReferenceFn& pageReference);
 
 // Length of the range list text: every entry followed by ";".
 size_t RangeListLength(const std::vector<std::string>& pageRefs);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+
 #include <dirent.h>
 #include <unistd.h>
 

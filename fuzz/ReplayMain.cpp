@@ -12,13 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <random>
 #include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define REPLAY_HAS_SANITIZER 1
@@ -154,9 +155,7 @@ private:
                     bytes.erase(bytes.begin() + long(at), bytes.begin() + long(at + count));
                 }
                 break;
-            case 5:
-                bytes.resize(Below(bytes.size() + 1));
-                break;
+            case 5: bytes.resize(Below(bytes.size() + 1)); break;
             default:
                 if (!bytes.empty()) {
                     const size_t from = Below(bytes.size());

@@ -1,8 +1,8 @@
 // Any bytes through the component layer's format table (PNM, JPEG 2000),
 // then the sRGB conversion and the PNM writer.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,9 +27,7 @@ size_t Read(void* handle, void* buffer, size_t count) {
     return n;
 }
 
-size_t Discard(void*, const void*, size_t count) {
-    return count;
-}
+size_t Discard(void*, const void*, size_t count) { return count; }
 
 bool Seek(void* handle, int64_t offset, int origin) {
     Memory* m = static_cast<Memory*>(handle);
@@ -39,13 +37,9 @@ bool Seek(void* handle, int64_t offset, int origin) {
     return true;
 }
 
-int64_t Tell(void* handle) {
-    return int64_t(static_cast<Memory*>(handle)->position);
-}
+int64_t Tell(void* handle) { return int64_t(static_cast<Memory*>(handle)->position); }
 
-bool Close(void*) {
-    return true;
-}
+bool Close(void*) { return true; }
 
 }  // namespace
 

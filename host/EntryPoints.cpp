@@ -29,8 +29,8 @@ char* CopyOfText(const std::string& text) {
 
 extern "C" {
 
-int GetPDFInfo(void*, char** pdfPath, char** rangeList, void*, int* scaleToFit, int* fillSolid,
-               int* keepLineWidth, void*) {
+int GetPDFInfo(void*, char** pdfPath, char** rangeList, void*, int* scaleToFit, int* fillSolid, int* keepLineWidth,
+               void*) {
     try {
         CPDFtoDWG3Dlg window;
         if (!RunConverter(window)) return 0;
@@ -60,8 +60,7 @@ int GetPDFInfo2(void*) {
 
 int GetPDFInfoOut(char** pdfPath, char** rangeList, void* reserved4, int* scaleToFit, int* fillSolid,
                   int* keepLineWidth, void* reserved8) {
-    return GetPDFInfo(&TheApp(), pdfPath, rangeList, reserved4, scaleToFit, fillSolid, keepLineWidth,
-                      reserved8);
+    return GetPDFInfo(&TheApp(), pdfPath, rangeList, reserved4, scaleToFit, fillSolid, keepLineWidth, reserved8);
 }
 
 int GetPDFInfo2Out() { return GetPDFInfo2(&TheApp()); }

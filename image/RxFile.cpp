@@ -2,6 +2,4 @@
 
 RxFile::~RxFile() = default;
 
-bool RxFile::PutC(unsigned char c) {
-    return Write(&c, 1, 1) == 1;
-}
+bool RxFile::PutC(unsigned char c) { return Write(&c, 1, 1) == 1; }

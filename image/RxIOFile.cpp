@@ -25,9 +25,7 @@ bool NarrowName(const wchar_t* wide, std::string* narrow) {
 
 RxIOFile::RxIOFile(FILE* stream) : fp(stream), closeOnRelease(stream == nullptr) {}
 
-RxIOFile::~RxIOFile() {
-    Close();
-}
+RxIOFile::~RxIOFile() { Close(); }
 
 RxIOFile::RxIOFile(const RxIOFile& other) : RxFile(other), fp(other.fp), closeOnRelease(false) {}
 
@@ -93,9 +91,7 @@ int32_t RxIOFile::Size() {
     return int32_t(end);
 }
 
-bool RxIOFile::Flush() {
-    return fp && std::fflush(fp) == 0;
-}
+bool RxIOFile::Flush() { return fp && std::fflush(fp) == 0; }
 
 bool RxIOFile::Eof() {
     if (!fp) return true;

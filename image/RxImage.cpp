@@ -25,23 +25,15 @@ DWORD PaletteEntries(DWORD bpp) {
     }
 }
 
-LONG PelsPerMeter(LONG dpi) {
-    return LONG(std::floor(double(dpi) * 10000.0 / 254.0 + 0.5));
-}
+LONG PelsPerMeter(LONG dpi) { return LONG(std::floor(double(dpi) * 10000.0 / 254.0 + 0.5)); }
 
 }  // namespace
 
-void RxImage::SetDecodeLimit(uint64_t bytes) {
-    decodeLimit = bytes;
-}
+void RxImage::SetDecodeLimit(uint64_t bytes) { decodeLimit = bytes; }
 
-uint64_t RxImage::GetDecodeLimit() {
-    return decodeLimit;
-}
+uint64_t RxImage::GetDecodeLimit() { return decodeLimit; }
 
-RxImage::RxImage(DWORD type) {
-    Startup(type);
-}
+RxImage::RxImage(DWORD type) { Startup(type); }
 
 RxImage::RxImage(DWORD width, DWORD height, DWORD bpp, DWORD type) {
     Startup(type);
@@ -73,9 +65,7 @@ RxImage::RxImage(BYTE* buffer, DWORD size, DWORD type) {
     Decode(buffer, size, type);
 }
 
-RxImage::~RxImage() {
-    Destroy();
-}
+RxImage::~RxImage() { Destroy(); }
 
 RxImage& RxImage::operator=(const RxImage& other) {
     if (this != &other) Copy(other);
@@ -99,11 +89,9 @@ void RxImage::Startup(DWORD type) {
     SetYDPI(96);
 }
 
-bool RxImage::PixelBytes(uint64_t width, uint64_t height, DWORD bpp, uint64_t* effWidth,
-                         uint64_t* imageBytes) {
+bool RxImage::PixelBytes(uint64_t width, uint64_t height, DWORD bpp, uint64_t* effWidth, uint64_t* imageBytes) {
     uint64_t rowBits;
-    if (__builtin_mul_overflow(width, uint64_t(bpp), &rowBits) || rowBits > UINT64_MAX - 31)
-        return false;
+    if (__builtin_mul_overflow(width, uint64_t(bpp), &rowBits) || rowBits > UINT64_MAX - 31) return false;
     uint64_t row = (rowBits + 31) / 32 * 4;
     uint64_t total;
     if (__builtin_mul_overflow(row, height, &total)) return false;
@@ -190,8 +178,7 @@ void RxImage::Copy(const RxImage& other, bool copyPixels, bool copySelection, bo
     saved.ghostOf = info.ghostOf;  // Create below settles ownership
     saved.numLayers = info.numLayers;
     info = saved;
-    if (!Create(DWORD(other.header.biWidth), DWORD(other.header.biHeight), other.header.biBitCount,
-                other.info.type))
+    if (!Create(DWORD(other.header.biWidth), DWORD(other.header.biHeight), other.header.biBitCount, other.info.type))
         return;
     if (copyPixels && other.dib) {
         std::memcpy(dib, other.dib, GetSize());
@@ -248,22 +235,16 @@ void RxImage::Clear(BYTE value) {
     if (dib) std::memset(GetBits(), value, header.biSizeImage);
 }
 
-const char* RxImage::GetVersion() {
-    return "RxImage 1.0";
-}
+const char* RxImage::GetVersion() { return "RxImage 1.0"; }
 
 BYTE* RxImage::GetBits() const {
     if (!dib) return nullptr;
     return static_cast<BYTE*>(dib) + header.biSize + GetPaletteSize();
 }
 
-DWORD RxImage::GetSize() const {
-    return header.biSize + header.biSizeImage + GetPaletteSize();
-}
+DWORD RxImage::GetSize() const { return header.biSize + header.biSizeImage + GetPaletteSize(); }
 
-bool RxImage::IsInside(LONG x, LONG y) const {
-    return x >= 0 && y >= 0 && x < header.biWidth && y < header.biHeight;
-}
+bool RxImage::IsInside(LONG x, LONG y) const { return x >= 0 && y >= 0 && x < header.biWidth && y < header.biHeight; }
 
 BYTE RxImage::GetColorType() const {
     if (alpha) return 4;
@@ -295,9 +276,7 @@ RGBQUAD RxImage::GetTransColor() {
     return info.transColor;
 }
 
-void RxImage::SetFlags(DWORD flags, bool lockReserved) {
-    info.flags = lockReserved ? (flags & 0xFFFF) : flags;
-}
+void RxImage::SetFlags(DWORD flags, bool lockReserved) { info.flags = lockReserved ? (flags & 0xFFFF) : flags; }
 
 void RxImage::SetLastError(const char* text) {
     if (!text) text = "";

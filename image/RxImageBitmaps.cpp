@@ -180,8 +180,7 @@ bool RxImage::CreateFromHICON(const Icon* icon) {
 
 bool RxImage::LoadResource(UINT resourceType, UINT resourceId, DWORD type) {
     ResourceTable::Data data;
-    if (!ResourceTable::Instance().Find(resourceType, resourceId, &data) || !data.data ||
-        data.size > UINT32_MAX) {
+    if (!ResourceTable::Instance().Find(resourceType, resourceId, &data) || !data.data || data.size > UINT32_MAX) {
         SetLastError("Unable to load resource!");
         return false;
     }

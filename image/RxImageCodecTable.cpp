@@ -34,10 +34,6 @@ const RxImageCodecTable::Entry* RxImageCodecTable::Find(DWORD type) {
     return nullptr;
 }
 
-size_t RxImageCodecTable::Count() {
-    return sizeof(kCodecs) / sizeof(kCodecs[0]);
-}
+size_t RxImageCodecTable::Count() { return sizeof(kCodecs) / sizeof(kCodecs[0]); }
 
-const RxImageCodecTable::Entry& RxImageCodecTable::At(size_t index) {
-    return kCodecs[index];
-}
+const RxImageCodecTable::Entry& RxImageCodecTable::At(size_t index) { return kCodecs[index]; }

@@ -29,8 +29,7 @@ public:
 
     template <class Codec>
     static Entry Of(DWORD type, bool takesFrame = false) {
-        return Entry{type, takesFrame, &Create<Codec>, &DecodeWith<Codec>, &EncodeWith<Codec>,
-                     nullptr};
+        return Entry{type, takesFrame, &Create<Codec>, &DecodeWith<Codec>, &EncodeWith<Codec>, nullptr};
     }
     template <class Codec>
     static Entry WithPages(DWORD type, bool takesFrame = false) {

@@ -13,9 +13,7 @@ uint32_t DevicePixel(const RGBQUAD& c) {
     return 0xFF000000u | (uint32_t(c.rgbRed) << 16) | (uint32_t(c.rgbGreen) << 8) | c.rgbBlue;
 }
 
-LONG Clamp(LONG value, LONG low, LONG high) {
-    return value < low ? low : (value > high ? high : value);
-}
+LONG Clamp(LONG value, LONG low, LONG high) { return value < low ? low : (value > high ? high : value); }
 
 // Draws a 32-bit block onto the device at (x, y), one plain copy per row.
 void PutSurface(CDC* dc, LONG x, LONG y, Surface&& pixels) {
@@ -257,8 +255,8 @@ LONG RxImage::Draw2(CDC* dc, const RECT& rect) {
 LONG RxImage::Stretch(CDC* dc, LONG x, LONG y, LONG cx, LONG cy) {
     if (!dib || !dc) return 0;
     dc->SetStretchBltMode(COLORONCOLOR);
-    dc->StretchDIBits(x, y, cx, cy, 0, 0, GetWidth(), GetHeight(), info.bits,
-                      static_cast<const BITMAPINFO*>(dib), DIB_RGB_COLORS, SRCCOPY);
+    dc->StretchDIBits(x, y, cx, cy, 0, 0, GetWidth(), GetHeight(), info.bits, static_cast<const BITMAPINFO*>(dib),
+                      DIB_RGB_COLORS, SRCCOPY);
     return 1;
 }
 
@@ -288,8 +286,8 @@ LONG RxImage::Tile(CDC* dc, const RECT* rect) {
     return 1;
 }
 
-LONG RxImage::DrawTextA(CDC* dc, LONG x, LONG y, const char* text, COLORREF color, const char* fontName,
-                        LONG size, LONG weight, BYTE italic, BYTE underline) {
+LONG RxImage::DrawTextA(CDC* dc, LONG x, LONG y, const char* text, COLORREF color, const char* fontName, LONG size,
+                        LONG weight, BYTE italic, BYTE underline) {
     if (!dib) return 1;
     if (!text) return 1;
     CDC memory;

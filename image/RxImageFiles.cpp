@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <memory>
 #include <string>
+
 #include <sys/stat.h>
 
 #include "image/RxIOFile.h"
@@ -18,9 +19,7 @@ struct CloseFile {
 };
 typedef std::unique_ptr<FILE, CloseFile> FileHandle;
 
-FileHandle OpenFile(const char* name, const char* mode) {
-    return FileHandle(name ? std::fopen(name, mode) : nullptr);
-}
+FileHandle OpenFile(const char* name, const char* mode) { return FileHandle(name ? std::fopen(name, mode) : nullptr); }
 
 // Wide names go to the file system in the locale's multibyte encoding;
 // false for a name that encoding cannot express.

@@ -1,10 +1,8 @@
-#include "image/RxImage.h"
-
 #include <cstring>
 
-DWORD RxImage::GetPaletteSize() const {
-    return header.biClrUsed * DWORD(sizeof(RGBQUAD));
-}
+#include "image/RxImage.h"
+
+DWORD RxImage::GetPaletteSize() const { return header.biClrUsed * DWORD(sizeof(RGBQUAD)); }
 
 RGBQUAD* RxImage::GetPalette() const {
     if (!dib || header.biClrUsed == 0) return nullptr;
@@ -65,8 +63,7 @@ void RxImage::SetPalette(const RgbTriple* colors, DWORD count) {
     RGBQUAD* palette = GetPalette();
     if (!colors || !palette) return;
     if (count > header.biClrUsed) count = header.biClrUsed;
-    for (DWORD i = 0; i < count; ++i)
-        palette[i] = RGBQUAD{colors[i].b, colors[i].g, colors[i].r, 0};
+    for (DWORD i = 0; i < count; ++i) palette[i] = RGBQUAD{colors[i].b, colors[i].g, colors[i].r, 0};
     info.lastColorValid = false;
 }
 
@@ -86,8 +83,7 @@ bool RxImage::IsGrayScale() {
     RGBQUAD* palette = GetPalette();
     if (!palette) return false;
     for (DWORD i = 0; i < header.biClrUsed; ++i) {
-        if (palette[i].rgbBlue != i || palette[i].rgbGreen != i || palette[i].rgbRed != i)
-            return false;
+        if (palette[i].rgbBlue != i || palette[i].rgbGreen != i || palette[i].rgbRed != i) return false;
     }
     return true;
 }
@@ -95,8 +91,7 @@ bool RxImage::IsGrayScale() {
 BYTE RxImage::GetNearestIndex(RGBQUAD color) {
     RGBQUAD* palette = GetPalette();
     if (!palette) return 0;
-    if (info.lastColorValid && std::memcmp(&color, &info.lastColor, sizeof(color)) == 0)
-        return info.lastColorIndex;
+    if (info.lastColorValid && std::memcmp(&color, &info.lastColor, sizeof(color)) == 0) return info.lastColorIndex;
     info.lastColor = color;
     info.lastColorValid = true;
     long best = 200000;

@@ -1,6 +1,6 @@
-#include "image/RxImage.h"
-
 #include <cstring>
+
+#include "image/RxImage.h"
 
 BYTE RxImage::GetPixelIndex(LONG x, LONG y) {
     if (!dib || header.biClrUsed == 0) return 0;
@@ -82,14 +82,8 @@ void RxImage::SetPixelColor(LONG x, LONG y, RGBQUAD color, bool setAlpha) {
     if (setAlpha && alpha) alpha[size_t(y) * size_t(header.biWidth) + size_t(x)] = color.rgbReserved;
 }
 
-void RxImage::SetPixelColor(LONG x, LONG y, COLORREF rgb) {
-    SetPixelColor(x, y, RGBtoRGBQUAD(rgb), false);
-}
+void RxImage::SetPixelColor(LONG x, LONG y, COLORREF rgb) { SetPixelColor(x, y, RGBtoRGBQUAD(rgb), false); }
 
-RGBQUAD RxImage::RGBtoRGBQUAD(COLORREF rgb) {
-    return RGBQUAD{GetBValue(rgb), GetGValue(rgb), GetRValue(rgb), 0};
-}
+RGBQUAD RxImage::RGBtoRGBQUAD(COLORREF rgb) { return RGBQUAD{GetBValue(rgb), GetGValue(rgb), GetRValue(rgb), 0}; }
 
-COLORREF RxImage::RGBQUADtoRGB(RGBQUAD color) {
-    return RGB(color.rgbRed, color.rgbGreen, color.rgbBlue);
-}
+COLORREF RxImage::RGBQUADtoRGB(RGBQUAD color) { return RGB(color.rgbRed, color.rgbGreen, color.rgbBlue); }

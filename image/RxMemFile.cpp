@@ -13,9 +13,7 @@ RxMemFile::RxMemFile(unsigned char* block, uint32_t length)
       position(0),
       edge(int32_t(length)) {}
 
-RxMemFile::~RxMemFile() {
-    Close();
-}
+RxMemFile::~RxMemFile() { Close(); }
 
 RxMemFile::RxMemFile(const RxMemFile& other)
     : RxFile(other),
@@ -134,9 +132,7 @@ int32_t RxMemFile::Size() {
     return int32_t(size);
 }
 
-bool RxMemFile::Flush() {
-    return buffer != nullptr;
-}
+bool RxMemFile::Flush() { return buffer != nullptr; }
 
 bool RxMemFile::Eof() {
     if (!buffer) return true;
@@ -176,6 +172,4 @@ bool RxMemFile::Alloc(uint64_t n) {
     return true;
 }
 
-void RxMemFile::Free() {
-    Close();
-}
+void RxMemFile::Free() { Close(); }

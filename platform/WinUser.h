@@ -26,9 +26,7 @@ typedef POINT* LPPOINT;
 
 constexpr WORD LOWORD(uintptr_t v) { return WORD(v & 0xFFFF); }
 constexpr WORD HIWORD(uintptr_t v) { return WORD((v >> 16) & 0xFFFF); }
-constexpr WPARAM MAKEWPARAM(unsigned lo, unsigned hi) {
-    return WPARAM((lo & 0xFFFF) | ((hi & 0xFFFF) << 16));
-}
+constexpr WPARAM MAKEWPARAM(unsigned lo, unsigned hi) { return WPARAM((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)); }
 constexpr LPARAM MAKELPARAM(int lo, int hi) {
     return LPARAM(DWORD((DWORD(lo) & 0xFFFF) | ((DWORD(hi) & 0xFFFF) << 16)));
 }

@@ -19,8 +19,7 @@ void BoundedSplashOutputDev::drawImage(GfxState* state, Object* ref, Stream* str
 
 void BoundedSplashOutputDev::drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                                              GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr,
-                                             int maskWidth, int maskHeight, bool maskInvert,
-                                             bool maskInterpolate) {
+                                             int maskWidth, int maskHeight, bool maskInvert, bool maskInterpolate) {
     if (Drawable(width, height) && Drawable(maskWidth, maskHeight))
         SplashOutputDev::drawMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr, maskWidth,
                                          maskHeight, maskInvert, maskInterpolate);
@@ -31,6 +30,6 @@ void BoundedSplashOutputDev::drawSoftMaskedImage(GfxState* state, Object* ref, S
                                                  int maskWidth, int maskHeight, GfxImageColorMap* maskColorMap,
                                                  bool maskInterpolate) {
     if (Drawable(width, height) && Drawable(maskWidth, maskHeight))
-        SplashOutputDev::drawSoftMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr,
-                                             maskWidth, maskHeight, maskColorMap, maskInterpolate);
+        SplashOutputDev::drawSoftMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr, maskWidth,
+                                             maskHeight, maskColorMap, maskInterpolate);
 }

@@ -1,11 +1,11 @@
 #include "preview/CDrawImageStatic.h"
 
-#include "platform/window/CClientDC.h"
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/CFont.h"
-#include "platform/window/CPaintDC.h"
 #include "platform/drawing/CPen.h"
 #include "platform/drawing/DisplayScale.h"
+#include "platform/window/CClientDC.h"
+#include "platform/window/CPaintDC.h"
 
 namespace {
 constexpr COLORREF kGrey = RGB(128, 128, 128);
@@ -17,8 +17,8 @@ constexpr COLORREF kPlaceholderText = RGB(255, 230, 217);
 // the pane's edges and on the shadow's path; the widths below are what shows.
 constexpr int kFrameWidth = 3;
 constexpr int kShadowWidth = 2;
-constexpr int kShadowDrop = 1;    // rows between the picture and the shadow below it
-constexpr int kShadowIndent = 3;  // the shadow starts this far from the picture's top and left
+constexpr int kShadowDrop = 1;        // rows between the picture and the shadow below it
+constexpr int kShadowIndent = 3;      // the shadow starts this far from the picture's top and left
 constexpr int kEmptyShadowInset = 1;  // the frame shows right of and below the empty pane's shadow
 constexpr int kEmptyShadowStart = 4;
 constexpr int kPlaceholderHeight = 26;
@@ -74,8 +74,7 @@ void CDrawImageStatic::OnPaint() {
     GetClientRect(&client);
     dc.FillSolidRect(client, loaded_ ? kGrey : kWhite);
     const CRect image = FitRect(GetDrawRect(), refWidth, refHeight);
-    if (pageImage_.IsValid())
-        pageImage_.Draw(&dc, image.left, image.top, image.Width(), image.Height(), nullptr);
+    if (pageImage_.IsValid()) pageImage_.Draw(&dc, image.left, image.top, image.Width(), image.Height(), nullptr);
     DrawFrame(dc, client.right, client.bottom);
     DrawShadow(dc, image, client.right, client.bottom);
     if (!loaded_) DrawPlaceholder(dc, image);
@@ -109,7 +108,8 @@ void CDrawImageStatic::DrawShadow(CDC& dc, const CRect& image, LONG width, LONG 
     } else {
         const int inset = DisplayScale::Scale(kEmptyShadowInset) + pen - half;
         const int start = DisplayScale::Scale(kEmptyShadowStart) + half;
-        Polyline(dc, {{int(width) - inset, start}, {int(width) - inset, int(height) - inset}, {start, int(height) - inset}});
+        Polyline(
+            dc, {{int(width) - inset, start}, {int(width) - inset, int(height) - inset}, {start, int(height) - inset}});
     }
     dc.SelectObject(previous);
 }

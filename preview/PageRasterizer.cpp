@@ -1,15 +1,16 @@
 #include "preview/PageRasterizer.h"
-#include "preview/BoundedSplashOutputDev.h"
 
-#include <PDFDoc.h>
+#include <cmath>
+#include <vector>
+
 #include <Catalog.h>
 #include <GlobalParams.h>
+#include <PDFDoc.h>
 #include <Page.h>
 #include <goo/GooString.h>
 #include <splash/SplashBitmap.h>
 
-#include <cmath>
-#include <vector>
+#include "preview/BoundedSplashOutputDev.h"
 
 PageRasterizer::PageRasterizer() = default;
 
@@ -25,15 +26,13 @@ std::string PageRasterizer::PageImagePath(const std::string& tempDir, int page) 
     return tempDir + "ATemp" + std::to_string(page) + ".ppm";
 }
 
-int PageRasterizer::FitResolution(double x1, double y1, double x2, double y2, int rotation,
-                                  const RECT& drawRect) {
+int PageRasterizer::FitResolution(double x1, double y1, double x2, double y2, int rotation, const RECT& drawRect) {
     // Whole points, as the page's box is read.
     double width = std::trunc(x2 - x1);
     double height = std::trunc(y2 - y1);
     const double rectWidth = double(drawRect.right) - drawRect.left;
     const double rectHeight = double(drawRect.bottom) - drawRect.top;
-    if (!(width > 0) || !(height > 0) || !(rectWidth > 0) || !(rectHeight > 0))
-        return kFallbackResolution;
+    if (!(width > 0) || !(height > 0) || !(rectWidth > 0) || !(rectHeight > 0)) return kFallbackResolution;
     double aspect = width / height;
     if (rotation == 90 || rotation == 270) {
         aspect = 1 / aspect;

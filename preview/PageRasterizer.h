@@ -28,8 +28,8 @@ public:
     // fitted to drawRect into imagePath and keeps the document open.
     // pageCount is written whenever the file is a readable PDF. Returns
     // whether the page was rendered; on false nothing stays open.
-    bool OpenAndRender(const std::string& path, int page, const RECT& drawRect,
-                       const std::string& imagePath, int& pageCount);
+    bool OpenAndRender(const std::string& path, int page, const RECT& drawRect, const std::string& imagePath,
+                       int& pageCount);
     // Renders a page of the open document into imagePath; false when none is
     // open or the page is not one of its pages. A file that cannot be written
     // is not reported: the pane that loads it keeps its previous picture.

@@ -1,7 +1,7 @@
 #include "resources/ConverterTemplates.h"
 
-#include "platform/window/DialogTemplateRegistry.h"
 #include "platform/WinUser.h"
+#include "platform/window/DialogTemplateRegistry.h"
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -19,8 +19,7 @@ constexpr DWORD kPicture = SS_BITMAP;
 constexpr DWORD kPageStyle = WS_CHILD | DS_CONTROL | DS_SETFONT;
 constexpr DWORD kPopupStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 
-DialogItemTemplate Item(int id, const char* kind, const char* text, int x, int y, int cx, int cy,
-                        DWORD style) {
+DialogItemTemplate Item(int id, const char* kind, const char* text, int x, int y, int cx, int cy, DWORD style) {
     DialogItemTemplate item;
     item.id = id;
     item.className = kind;
@@ -46,8 +45,17 @@ DialogItemTemplate Hidden(DialogItemTemplate item) {
 }
 
 DialogTemplate MakeConverter() {
-    DialogTemplate t{IDD_CONVERTER, "Kestrion Orvane PDF to DWG Converter", kPopupStyle,
-                     WS_EX_APPWINDOW, 0, 0, 446, 325, "MS Sans Serif", 8, {}};
+    DialogTemplate t{IDD_CONVERTER,
+                     "Kestrion Orvane PDF to DWG Converter",
+                     kPopupStyle,
+                     WS_EX_APPWINDOW,
+                     0,
+                     0,
+                     446,
+                     325,
+                     "MS Sans Serif",
+                     8,
+                     {}};
     t.items = {
         Item(2, "Button", "Exit", 389, 304, 50, 14, kPushButton),
         Item(1, "Button", "Convert", 330, 300, 54, 18, kPushButton),
@@ -61,8 +69,8 @@ DialogTemplate MakeConverter() {
         Item(1005, "Static", "  ", 103, 67, 16, 8, kLabel),
         Item(134, "Button", "Help", 9, 304, 50, 14, BS_OWNERDRAW | WS_TABSTOP),
         Hidden(Item(1039, "Static", "Kestrion PDF to DWG Converter", 407, 9, 12, 13, kLabel)),
-        Hidden(Item(1040, "Static", "Convert pdf file to dwg/dxf file(s), high quality and ease of use",
-                    413, 44, 9, 8, kLabel)),
+        Hidden(Item(1040, "Static", "Convert pdf file to dwg/dxf file(s), high quality and ease of use", 413, 44, 9, 8,
+                    kLabel)),
         Item(IDC_STATIC, "Static", "", 0, 57, 445, 1, kGreyLine),
         Picture(IDB_BANNER, 0, 0, 445, 61, 0),
         Item(1044, "Static", "Open", 127, 67, 17, 8, kLabel),
@@ -82,9 +90,8 @@ DialogTemplate MakeGeneralPage() {
         Item(1013, "Button", "Current Page", 163, 72, 57, 10, kRadio),
         Item(1014, "Button", "Pages", 50, 95, 36, 10, kRadio),
         Item(1015, "Edit", "", 95, 93, 159, 13, kEdit),
-        Item(IDC_STATIC, "Static",
-             "Enter page numbers and/or page ranges separated by commas, for example, 1,3,5-12", 51,
-             119, 201, 17, kGroupLabel),
+        Item(IDC_STATIC, "Static", "Enter page numbers and/or page ranges separated by commas, for example, 1,3,5-12",
+             51, 119, 201, 17, kGroupLabel),
     };
     return t;
 }
@@ -139,8 +146,7 @@ DialogTemplate MakeDrawingPage() {
 }
 
 DialogTemplate MakeAbout() {
-    DialogTemplate t{IDD_ABOUT, "About Kestrion ORVANE", kPopupStyle, 0, 0, 0, 277, 71,
-                     "Microsoft Sans Serif", 8, {}};
+    DialogTemplate t{IDD_ABOUT, "About Kestrion ORVANE", kPopupStyle, 0, 0, 0, 277, 71, "Microsoft Sans Serif", 8, {}};
     t.items = {
         Item(1, "Button", "OK", 220, 7, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP),
         Picture(IDB_ABOUT, 7, 7, 20, 20, SS_SUNKEN),

@@ -3,22 +3,33 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/stock/CButton.h"
 #include "platform/drawing/CDC.h"
-#include "platform/stock/CEdit.h"
-#include "platform/menu/CMenu.h"
-#include "platform/stock/CTabCtrl.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/menu/CMenu.h"
+#include "platform/stock/CButton.h"
+#include "platform/stock/CEdit.h"
+#include "platform/stock/CTabCtrl.h"
 
 namespace {
 
 enum : int {
-    IDC_PUSH = 101, IDC_PUSH_DISABLED, IDC_OWNER_DRAWN,
-    IDC_CHECK_OFF = 111, IDC_CHECK_ON, IDC_CHECK_MIXED, IDC_CHECK_DISABLED,
-    IDC_RADIO_FIRST = 121, IDC_RADIO_SECOND, IDC_RADIO_DISABLED,
-    IDC_EDIT = 141, IDC_EDIT_DISABLED, IDC_EDIT_READONLY,
+    IDC_PUSH = 101,
+    IDC_PUSH_DISABLED,
+    IDC_OWNER_DRAWN,
+    IDC_CHECK_OFF = 111,
+    IDC_CHECK_ON,
+    IDC_CHECK_MIXED,
+    IDC_CHECK_DISABLED,
+    IDC_RADIO_FIRST = 121,
+    IDC_RADIO_SECOND,
+    IDC_RADIO_DISABLED,
+    IDC_EDIT = 141,
+    IDC_EDIT_DISABLED,
+    IDC_EDIT_READONLY,
     IDC_TABS = 151,
-    IDC_MENU = 161, IDC_MESSAGE, IDC_TOOLTIP,
+    IDC_MENU = 161,
+    IDC_MESSAGE,
+    IDC_TOOLTIP,
     IDC_CHOICE = 171,
 };
 enum : UINT { ID_OPEN = 201, ID_GRAYED, ID_CHECKED, ID_ABOUT, ID_DEEP };
@@ -26,8 +37,8 @@ constexpr UINT kTabsBitmap = 1003;
 constexpr UINT kPictureSunken = 1006;
 constexpr UINT kPictureClientEdge = 1008;
 
-DialogItemTemplate Item(int id, const char* kind, const char* text, int x, int y, int cx, int cy,
-                        DWORD style, DWORD exStyle = 0, UINT resource = 0) {
+DialogItemTemplate Item(int id, const char* kind, const char* text, int x, int y, int cx, int cy, DWORD style,
+                        DWORD exStyle = 0, UINT resource = 0) {
     DialogItemTemplate item{id, kind, text, x, y, cx, cy, style};
     item.exStyle = exStyle;
     item.resourceId = resource;
@@ -193,7 +204,8 @@ void GalleryDialog::OnMenuButton() {
 }
 
 void GalleryDialog::OnMessageButton() {
-    MessageBox("The gallery shows every stock control of the window framework.", "Controls Gallery", MB_OK | MB_ICONINFORMATION);
+    MessageBox("The gallery shows every stock control of the window framework.", "Controls Gallery",
+               MB_OK | MB_ICONINFORMATION);
     ShowChoice("Message box closed");
 }
 

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "platform/window/CDialog.h"
 #include "platform/drawing/CImageList.h"
 #include "platform/stock/CToolTipCtrl.h"
+#include "platform/window/CDialog.h"
 #include "platform/window/DialogTemplate.h"
 
 class GalleryDialog : public CDialog {

@@ -3,7 +3,10 @@
 #include "image/codecs/RxByteReader.h"
 
 GifLzwDecoder::GifLzwDecoder(RxByteReader& in, int minCodeSize)
-    : in(in), minCodeSize(minCodeSize), clearCode(1 << minCodeSize), endCode(clearCode + 1) {
+    : in(in),
+      minCodeSize(minCodeSize),
+      clearCode(1 << minCodeSize),
+      endCode(clearCode + 1) {
     for (int i = 0; i < clearCode; ++i) {
         prefix[i] = 0;
         suffix[i] = uint8_t(i);

@@ -4,9 +4,7 @@
 
 namespace {
 
-JpegErrorTrap* TrapOf(j_common_ptr cinfo) {
-    return reinterpret_cast<JpegErrorTrap*>(cinfo->err);
-}
+JpegErrorTrap* TrapOf(j_common_ptr cinfo) { return reinterpret_cast<JpegErrorTrap*>(cinfo->err); }
 
 void KeepMessage(j_common_ptr cinfo) {
     JpegErrorTrap* trap = TrapOf(cinfo);
@@ -27,9 +25,7 @@ void EmitMessage(j_common_ptr cinfo, int level) {
     }
 }
 
-void OutputMessage(j_common_ptr cinfo) {
-    KeepMessage(cinfo);
-}
+void OutputMessage(j_common_ptr cinfo) { KeepMessage(cinfo); }
 
 }  // namespace
 

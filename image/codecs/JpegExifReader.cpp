@@ -46,8 +46,18 @@ private:
 };
 
 enum ExifFormat {
-    kByte = 1, kAscii, kShort, kLong, kRational, kSByte, kUndefined, kSShort, kSLong, kSRational,
-    kFloat, kDouble
+    kByte = 1,
+    kAscii,
+    kShort,
+    kLong,
+    kRational,
+    kSByte,
+    kUndefined,
+    kSShort,
+    kSLong,
+    kSRational,
+    kFloat,
+    kDouble
 };
 
 const uint8_t kFormatBytes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
@@ -78,33 +88,33 @@ struct ExifValue {
 
     double Number() const {
         switch (format) {
-        case kByte:
-        case kUndefined: return *block->At(offset);
-        case kSByte: return int8_t(*block->At(offset));
-        case kShort: return block->U16(offset);
-        case kSShort: return int16_t(block->U16(offset));
-        case kLong: return block->U32(offset);
-        case kSLong: return int32_t(block->U32(offset));
-        case kRational:
-        case kSRational: {
-            uint32_t num = block->U32(offset), den = block->U32(offset + 4);
-            if (den == 0) return 0;
-            if (format == kSRational) return double(int32_t(num)) / double(int32_t(den));
-            return double(num) / double(den);
-        }
-        case kFloat: {
-            uint32_t bits = block->U32(offset);
-            float value;
-            std::memcpy(&value, &bits, sizeof(value));
-            return value;
-        }
-        case kDouble: {
-            uint64_t bits = uint64_t(block->U32(offset)) << 32 | block->U32(offset + 4);
-            double value;
-            std::memcpy(&value, &bits, sizeof(value));
-            return value;
-        }
-        default: return 0;
+            case kByte:
+            case kUndefined: return *block->At(offset);
+            case kSByte: return int8_t(*block->At(offset));
+            case kShort: return block->U16(offset);
+            case kSShort: return int16_t(block->U16(offset));
+            case kLong: return block->U32(offset);
+            case kSLong: return int32_t(block->U32(offset));
+            case kRational:
+            case kSRational: {
+                uint32_t num = block->U32(offset), den = block->U32(offset + 4);
+                if (den == 0) return 0;
+                if (format == kSRational) return double(int32_t(num)) / double(int32_t(den));
+                return double(num) / double(den);
+            }
+            case kFloat: {
+                uint32_t bits = block->U32(offset);
+                float value;
+                std::memcpy(&value, &bits, sizeof(value));
+                return value;
+            }
+            case kDouble: {
+                uint64_t bits = uint64_t(block->U32(offset)) << 32 | block->U32(offset + 4);
+                double value;
+                std::memcpy(&value, &bits, sizeof(value));
+                return value;
+            }
+            default: return 0;
         }
     }
 
@@ -130,34 +140,34 @@ float ClampedFloat(double v) {
 // The length of a resolution unit in inches, as the tag's values name them.
 float UnitInInches(int unit) {
     switch (unit) {
-    case 1:
-    case 2: return 1.0f;
-    case 3: return 0.3937007874f;
-    case 4: return 0.03937007874f;
-    case 5: return 0.00003937007874f;
-    default: return 0.0f;
+        case 1:
+        case 2: return 1.0f;
+        case 3: return 0.3937007874f;
+        case 4: return 0.03937007874f;
+        case 5: return 0.00003937007874f;
+        default: return 0.0f;
     }
 }
 
 void StoreValue(RxExifInfo* record, uint32_t tag, const ExifValue& value) {
     switch (tag) {
-    case kMake: value.Text(record->cameraMake, sizeof(record->cameraMake)); break;
-    case kModel: value.Text(record->cameraModel, sizeof(record->cameraModel)); break;
-    case kDateTime:
-        // The original date wins over the date of the last change.
-        if (!record->dateTime[0]) value.Text(record->dateTime, sizeof(record->dateTime));
-        break;
-    case kDateTimeOriginal: value.Text(record->dateTime, sizeof(record->dateTime)); break;
-    case kOrientation: record->orientation = ClampedInt(value.Number()); break;
-    case kXResolution: record->xResolution = ClampedFloat(value.Number()); break;
-    case kYResolution: record->yResolution = ClampedFloat(value.Number()); break;
-    case kResolutionUnit: record->resolutionUnit = UnitInInches(ClampedInt(value.Number())); break;
-    case kExposureTime: record->exposureTime = ClampedFloat(value.Number()); break;
-    case kFNumber: record->apertureFNumber = ClampedFloat(value.Number()); break;
-    case kFocalLength: record->focalLength = ClampedFloat(value.Number()); break;
-    case kIsoSpeed: record->isoEquivalent = ClampedInt(value.Number()); break;
-    case kFlash: record->flashUsed = (ClampedInt(value.Number()) & 1) ? 1 : 0; break;
-    default: break;
+        case kMake: value.Text(record->cameraMake, sizeof(record->cameraMake)); break;
+        case kModel: value.Text(record->cameraModel, sizeof(record->cameraModel)); break;
+        case kDateTime:
+            // The original date wins over the date of the last change.
+            if (!record->dateTime[0]) value.Text(record->dateTime, sizeof(record->dateTime));
+            break;
+        case kDateTimeOriginal: value.Text(record->dateTime, sizeof(record->dateTime)); break;
+        case kOrientation: record->orientation = ClampedInt(value.Number()); break;
+        case kXResolution: record->xResolution = ClampedFloat(value.Number()); break;
+        case kYResolution: record->yResolution = ClampedFloat(value.Number()); break;
+        case kResolutionUnit: record->resolutionUnit = UnitInInches(ClampedInt(value.Number())); break;
+        case kExposureTime: record->exposureTime = ClampedFloat(value.Number()); break;
+        case kFNumber: record->apertureFNumber = ClampedFloat(value.Number()); break;
+        case kFocalLength: record->focalLength = ClampedFloat(value.Number()); break;
+        case kIsoSpeed: record->isoEquivalent = ClampedInt(value.Number()); break;
+        case kFlash: record->flashUsed = (ClampedInt(value.Number()) & 1) ? 1 : 0; break;
+        default: break;
     }
 }
 
@@ -248,22 +258,32 @@ bool JpegExifReader::ReadSections(RxFile* file) {
         }
         Section section{marker, {}};
         section.data.resize(size_t(length - 2));
-        if (!section.data.empty() &&
-            file->Read(section.data.data(), 1, section.data.size()) != section.data.size()) {
+        if (!section.data.empty() && file->Read(section.data.data(), 1, section.data.size()) != section.data.size()) {
             Fail("Premature end of file?");
             return false;
         }
         switch (marker) {
-        case 0xDA: return true;  // scan data follows: the sections are all read
-        case 0xE0: continue;     // the JFIF header is read by the decoder itself
-        case 0xE1: TakeExif(section); break;
-        case 0xFE: TakeComment(section); break;
-        case 0xC0: case 0xC1: case 0xC2: case 0xC3: case 0xC5: case 0xC6: case 0xC7:
-        case 0xC9: case 0xCA: case 0xCB: case 0xCD: case 0xCE: case 0xCF:
-            record_->process = marker;
-            TakeFrame(section);
-            break;
-        default: break;
+            case 0xDA: return true;  // scan data follows: the sections are all read
+            case 0xE0: continue;     // the JFIF header is read by the decoder itself
+            case 0xE1: TakeExif(section); break;
+            case 0xFE: TakeComment(section); break;
+            case 0xC0:
+            case 0xC1:
+            case 0xC2:
+            case 0xC3:
+            case 0xC5:
+            case 0xC6:
+            case 0xC7:
+            case 0xC9:
+            case 0xCA:
+            case 0xCB:
+            case 0xCD:
+            case 0xCE:
+            case 0xCF:
+                record_->process = marker;
+                TakeFrame(section);
+                break;
+            default: break;
         }
         sections_.push_back(std::move(section));
     }
@@ -279,8 +299,7 @@ void JpegExifReader::TakeFrame(const Section& section) {
 
 void JpegExifReader::TakeComment(const Section& section) {
     if (record_->comment[0]) return;
-    size_t n = section.data.size() < sizeof(record_->comment) - 1 ? section.data.size()
-                                                                  : sizeof(record_->comment) - 1;
+    size_t n = section.data.size() < sizeof(record_->comment) - 1 ? section.data.size() : sizeof(record_->comment) - 1;
     if (n) std::memcpy(record_->comment, section.data.data(), n);
     record_->comment[n] = '\0';
 }

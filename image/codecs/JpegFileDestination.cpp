@@ -6,9 +6,7 @@
 
 namespace {
 
-JpegFileDestination* DestinationOf(j_compress_ptr cinfo) {
-    return reinterpret_cast<JpegFileDestination*>(cinfo->dest);
-}
+JpegFileDestination* DestinationOf(j_compress_ptr cinfo) { return reinterpret_cast<JpegFileDestination*>(cinfo->dest); }
 
 void InitDestination(j_compress_ptr cinfo) {
     JpegFileDestination* destination = DestinationOf(cinfo);
@@ -28,8 +26,7 @@ boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
 void TermDestination(j_compress_ptr cinfo) {
     JpegFileDestination* destination = DestinationOf(cinfo);
     size_t pending = JpegFileDestination::kBlockSize - destination->manager.free_in_buffer;
-    if (pending && destination->file->Write(destination->block, 1, pending) != pending)
-        ERREXIT(cinfo, JERR_FILE_WRITE);
+    if (pending && destination->file->Write(destination->block, 1, pending) != pending) ERREXIT(cinfo, JERR_FILE_WRITE);
     if (!destination->file->Flush()) ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 

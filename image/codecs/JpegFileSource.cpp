@@ -6,9 +6,7 @@
 
 namespace {
 
-JpegFileSource* SourceOf(j_decompress_ptr cinfo) {
-    return reinterpret_cast<JpegFileSource*>(cinfo->src);
-}
+JpegFileSource* SourceOf(j_decompress_ptr cinfo) { return reinterpret_cast<JpegFileSource*>(cinfo->src); }
 
 void InitSource(j_decompress_ptr cinfo) {
     SourceOf(cinfo)->atStart = true;

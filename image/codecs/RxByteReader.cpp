@@ -58,9 +58,7 @@ size_t RxByteReader::ReadSome(void* target, size_t n) {
     return done;
 }
 
-bool RxByteReader::Read(void* target, size_t n) {
-    return ReadSome(target, n) == n;
-}
+bool RxByteReader::Read(void* target, size_t n) { return ReadSome(target, n) == n; }
 
 bool RxByteReader::Skip(uint64_t n) {
     uint64_t buffered = end - position;

@@ -2,13 +2,10 @@
 
 #include "image/RxFile.h"
 
-RxByteWriter::RxByteWriter(RxFile* file) : file(file) {
-    buffer.reserve(kBlock);
-}
+RxByteWriter::RxByteWriter(RxFile* file) : file(file) { buffer.reserve(kBlock); }
 
 void RxByteWriter::Drain() {
-    if (!buffer.empty() && !failed && file->Write(buffer.data(), 1, buffer.size()) != buffer.size())
-        failed = true;
+    if (!buffer.empty() && !failed && file->Write(buffer.data(), 1, buffer.size()) != buffer.size()) failed = true;
     buffer.clear();
 }
 

@@ -50,17 +50,17 @@ LONG PixelsPerMetre(LONG dotsPerInch) {
 }  // namespace
 
 struct RxImageBMP::Layout {
-    int64_t start = 0;          // file position of the file header (or bare header)
+    int64_t start = 0;  // file position of the file header (or bare header)
     bool fileHeader = false;
     DWORD dataOffset = 0;
     DWORD headerSize = 0;
     LONG width = 0;
-    LONG height = 0;            // positive
+    LONG height = 0;  // positive
     bool topDown = false;
     WORD bitCount = 0;
     DWORD compression = 0;
     DWORD colors = 0;
-    DWORD masks[3] = {0, 0, 0}; // red, green, blue
+    DWORD masks[3] = {0, 0, 0};  // red, green, blue
     bool masksInHeader = false;
 };
 
@@ -99,8 +99,7 @@ bool RxImageBMP::Decode(RxFile* file) {
         SetYDPI(DotsPerInch(header.biYPelsPerMeter));
         ReadPalette(in, layout);
 
-        if (layout.fileHeader && !in.SeekTo(layout.start + layout.dataOffset))
-            throw "Unexpected end of BMP data";
+        if (layout.fileHeader && !in.SeekTo(layout.start + layout.dataOffset)) throw "Unexpected end of BMP data";
         if (layout.bitCount <= 8) {
             if (layout.compression == kRgb)
                 ReadRows(in, layout);
@@ -152,8 +151,7 @@ void RxImageBMP::ReadInfoHeader(RxByteReader& in, Layout& layout) {
     }
 
     WORD bits = h.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        throw "Error reading BMP info";
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) throw "Error reading BMP info";
     if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) throw "Error reading BMP info";
     layout.width = h.biWidth;
     layout.topDown = h.biHeight < 0;
@@ -238,34 +236,33 @@ void RxImageBMP::ReadRle(RxByteReader& in, const Layout& layout) {
         BYTE count = next();
         BYTE value = next();
         if (count) {
-            for (int i = 0; i < count; ++i)
-                put(four ? BYTE((i & 1) ? value & 0x0F : value >> 4) : value);
+            for (int i = 0; i < count; ++i) put(four ? BYTE((i & 1) ? value & 0x0F : value >> 4) : value);
             continue;
         }
         switch (value) {
-        case 0:  // end of line
-            x = 0;
-            ++row;
-            ThrowIfCancelled();
-            break;
-        case 1:  // end of bitmap
-            return;
-        case 2: {  // move right and down
-            BYTE dx = next(), dy = next();
-            x += dx;
-            row += dy;
-            if (row > layout.height || (row == layout.height && x > 0))
-                throw "RLE data passes the end of the bitmap";
-            break;
-        }
-        default: {  // absolute run, padded to an even number of bytes
-            int bytes = four ? (value + 1) / 2 : value;
-            BYTE data[256];
-            for (int i = 0; i < bytes; ++i) data[i] = next();
-            for (int i = 0; i < value; ++i)
-                put(four ? BYTE((i & 1) ? data[i / 2] & 0x0F : data[i / 2] >> 4) : data[i]);
-            if (bytes & 1) next();
-        }
+            case 0:  // end of line
+                x = 0;
+                ++row;
+                ThrowIfCancelled();
+                break;
+            case 1:  // end of bitmap
+                return;
+            case 2: {  // move right and down
+                BYTE dx = next(), dy = next();
+                x += dx;
+                row += dy;
+                if (row > layout.height || (row == layout.height && x > 0))
+                    throw "RLE data passes the end of the bitmap";
+                break;
+            }
+            default: {  // absolute run, padded to an even number of bytes
+                int bytes = four ? (value + 1) / 2 : value;
+                BYTE data[256];
+                for (int i = 0; i < bytes; ++i) data[i] = next();
+                for (int i = 0; i < value; ++i)
+                    put(four ? BYTE((i & 1) ? data[i / 2] & 0x0F : data[i / 2] >> 4) : data[i]);
+                if (bytes & 1) next();
+            }
         }
         if (row >= layout.height && x == 0 && value != 2) {
             // The last row ended: only an end of bitmap may follow, and files
@@ -289,8 +286,7 @@ void RxImageBMP::ReadBitFields(RxByteReader& in, const Layout& layout) {
                 !in.Read(raw, sizeof(raw)))
                 throw "Unexpected end of BMP data";
             for (int i = 0; i < 3; ++i) masks[i] = RxByteReader::Le32(raw + 4 * i);
-            if (layout.fileHeader && !in.SeekTo(layout.start + layout.dataOffset))
-                throw "Unexpected end of BMP data";
+            if (layout.fileHeader && !in.SeekTo(layout.start + layout.dataOffset)) throw "Unexpected end of BMP data";
         }
     } else if (layout.compression == kRgb) {
         if (layout.bitCount == 16) {

@@ -31,45 +31,40 @@ DWORD FrameBpp(DWORD entries) {
 }
 
 bool SamePalette(const RxImage& a, const RxImage& b) {
-    return a.GetBpp() == b.GetBpp() && a.GetNumColors() == b.GetNumColors() && a.GetPalette() &&
-           b.GetPalette() && std::memcmp(a.GetPalette(), b.GetPalette(), a.GetPaletteSize()) == 0;
+    return a.GetBpp() == b.GetBpp() && a.GetNumColors() == b.GetNumColors() && a.GetPalette() && b.GetPalette() &&
+           std::memcmp(a.GetPalette(), b.GetPalette(), a.GetPaletteSize()) == 0;
 }
 
 // The row index and colour of a pixel, for palette images of any depth.
 BYTE IndexAt(const BYTE* row, WORD bpp, LONG x) {
     switch (bpp) {
-    case 8: return row[x];
-    case 4: return BYTE((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F);
-    default: return BYTE((row[x >> 3] >> (7 - (x & 7))) & 1);
+        case 8: return row[x];
+        case 4: return BYTE((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F);
+        default: return BYTE((row[x >> 3] >> (7 - (x & 7))) & 1);
     }
 }
 
 void PutIndex(BYTE* row, WORD bpp, LONG x, BYTE index) {
     switch (bpp) {
-    case 8:
-        row[x] = index;
-        break;
-    case 4: {
-        BYTE& b = row[x >> 1];
-        b = (x & 1) ? BYTE((b & 0xF0) | (index & 0x0F)) : BYTE((b & 0x0F) | (index << 4));
-        break;
-    }
-    default: {
-        BYTE mask = BYTE(0x80 >> (x & 7));
-        BYTE& b = row[x >> 3];
-        b = (index & 1) ? BYTE(b | mask) : BYTE(b & ~mask);
-    }
+        case 8: row[x] = index; break;
+        case 4: {
+            BYTE& b = row[x >> 1];
+            b = (x & 1) ? BYTE((b & 0xF0) | (index & 0x0F)) : BYTE((b & 0x0F) | (index << 4));
+            break;
+        }
+        default: {
+            BYTE mask = BYTE(0x80 >> (x & 7));
+            BYTE& b = row[x >> 3];
+            b = (index & 1) ? BYTE(b | mask) : BYTE(b & ~mask);
+        }
     }
 }
 
 }  // namespace
 
-RxImageGIF::RxImageGIF(DWORD type) : RxImage(type), loops(0), disposal(0) {
-    comment[0] = '\0';
-}
+RxImageGIF::RxImageGIF(DWORD type) : RxImage(type), loops(0), disposal(0) { comment[0] = '\0'; }
 
-RxImageGIF::RxImageGIF(const RxImageGIF& other)
-    : RxImage(other), loops(other.loops), disposal(other.disposal) {
+RxImageGIF::RxImageGIF(const RxImageGIF& other) : RxImage(other), loops(other.loops), disposal(other.disposal) {
     std::memcpy(comment, other.comment, sizeof(comment));
 }
 
@@ -85,21 +80,13 @@ RxImageGIF& RxImageGIF::operator=(const RxImageGIF& other) {
 
 RxImageGIF::~RxImageGIF() {}
 
-void RxImageGIF::SetLoops(int value) {
-    loops = value;
-}
+void RxImageGIF::SetLoops(int value) { loops = value; }
 
-int RxImageGIF::GetLoops() const {
-    return loops;
-}
+int RxImageGIF::GetLoops() const { return loops; }
 
-void RxImageGIF::SetDisposalMethod(int method) {
-    disposal = method & 7;
-}
+void RxImageGIF::SetDisposalMethod(int method) { disposal = method & 7; }
 
-int RxImageGIF::GetDisposalMethod() const {
-    return disposal;
-}
+int RxImageGIF::GetDisposalMethod() const { return disposal; }
 
 void RxImageGIF::SetComment(const char* text) {
     if (!text) text = "";
@@ -200,8 +187,8 @@ bool RxImageGIF::Decode(RxFile* file) {
             frameImage.SetOffset(desc.left, desc.top);
             decoder(in, frameImage, desc);
 
-            const bool wholeScreen = desc.left == 0 && desc.top == 0 && desc.width == screenWidth &&
-                                     desc.height == screenHeight;
+            const bool wholeScreen =
+                desc.left == 0 && desc.top == 0 && desc.width == screenWidth && desc.height == screenHeight;
             if (current > 0 && canvas.IsValid() && previousDisposal == 1 && !wholeScreen)
                 GifMix(canvas, frameImage, screenWidth, screenHeight);
             else
@@ -545,9 +532,9 @@ void RxImageGIF::EncodeBody(RxImage& image, bool localColorMap) {
     sourceX = image.GetWidth();
     sourceLine.assign(size_t(image.GetWidth()), 0);
     switch (info.encodeOption) {
-    case 1: compressNONE(minCodeSize + 1); break;
-    case 2: compressLZW(minCodeSize + 1); break;
-    default: compressRLE(minCodeSize + 1); break;
+        case 1: compressNONE(minCodeSize + 1); break;
+        case 2: compressLZW(minCodeSize + 1); break;
+        default: compressRLE(minCodeSize + 1); break;
     }
     source = nullptr;
     out->Put(0);
@@ -595,9 +582,7 @@ void RxImageGIF::EncodeRGB() {
     EncodeComment();
 }
 
-void RxImageGIF::Putword(int value) {
-    out->Put16(uint16_t(value));
-}
+void RxImageGIF::Putword(int value) { out->Put16(uint16_t(value)); }
 
 // Next pixel index of the source image, from the top row down; -1 at the end.
 int RxImageGIF::GifNextPixel() {
@@ -684,9 +669,7 @@ void RxImageGIF::compressNONE(int initBits) {
     output(endCode);
 }
 
-void RxImageGIF::cl_hash() {
-    std::fill(hashTable.begin(), hashTable.end(), -1);
-}
+void RxImageGIF::cl_hash() { std::fill(hashTable.begin(), hashTable.end(), -1); }
 
 void RxImageGIF::compressLZW(int initBits) {
     StartCodes(initBits);

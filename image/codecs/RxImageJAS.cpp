@@ -28,15 +28,11 @@ bool FileSeek(void* handle, int64_t offset, int origin) {
     return static_cast<RxFile*>(handle)->Seek(int32_t(offset), origin);
 }
 
-int64_t FileTell(void* handle) {
-    return static_cast<RxFile*>(handle)->Tell();
-}
+int64_t FileTell(void* handle) { return static_cast<RxFile*>(handle)->Tell(); }
 
 // The file belongs to whoever handed it to the codec: ending the stream must
 // not close it (that would free a caller's memory block or stream).
-bool LeaveFileOpen(void*) {
-    return true;
-}
+bool LeaveFileOpen(void*) { return true; }
 
 const ComponentStreamOps kFileOps = {&FileRead, &FileWrite, &FileSeek, &FileTell, &LeaveFileOpen};
 
@@ -54,8 +50,8 @@ bool ThreeEqualComponents(const ComponentImage& image) {
     const ComponentImage::Component& c0 = image.Get(0);
     const ComponentImage::Component& c1 = image.Get(1);
     const ComponentImage::Component& c2 = image.Get(2);
-    return c1.width == c0.width && c1.height == c0.height && c1.precision == c0.precision &&
-           c2.width == c1.width && c2.height == c1.height && c2.precision == c1.precision;
+    return c1.width == c0.width && c1.height == c0.height && c1.precision == c0.precision && c2.width == c1.width &&
+           c2.height == c1.height && c2.precision == c1.precision;
 }
 
 // Palette images of 1, 4 and 8 bits take such samples as they are; colour

@@ -97,8 +97,8 @@ bool ReadRows(DecodeJob* job, const RowTarget* target, bool* cancelled) {
     jpeg_decompress_struct* cinfo = &job->cinfo;
     JSAMPARRAY scratch = nullptr;
     if (cinfo->output_components == 4)
-        scratch = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                              cinfo->output_width * 4, 1);
+        scratch =
+            (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, cinfo->output_width * 4, 1);
     while (cinfo->output_scanline < cinfo->output_height) {
         if (*target->escape) {
             *cancelled = true;
@@ -159,9 +159,9 @@ void PrefetchRow(const BYTE* row, DWORD bytes) {
 bool WriteRows(EncodeJob* job, RxImage* image, const BYTE* bits, DWORD effWidth, WORD bpp) {
     if (setjmp(job->trap.jump)) return false;
     jpeg_compress_struct* cinfo = &job->cinfo;
-    JSAMPARRAY scratch = bpp < 8 ? (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                                                cinfo->image_width, 1)
-                                 : nullptr;
+    JSAMPARRAY scratch =
+        bpp < 8 ? (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, cinfo->image_width, 1)
+                : nullptr;
     LONG height = LONG(cinfo->image_height);
     while (cinfo->next_scanline < cinfo->image_height) {
         LONG y = height - 1 - LONG(cinfo->next_scanline);
@@ -189,8 +189,7 @@ UINT16 DensityOf(LONG dpi) {
 
 RxImageJPG::RxImageJPG(DWORD type) : RxImage(type), exif(), decodeColors(0) {}
 
-RxImageJPG::RxImageJPG(const RxImageJPG& other)
-    : RxImage(other), exif(other.exif), decodeColors(other.decodeColors) {}
+RxImageJPG::RxImageJPG(const RxImageJPG& other) : RxImage(other), exif(other.exif), decodeColors(other.decodeColors) {}
 
 RxImageJPG& RxImageJPG::operator=(const RxImageJPG& other) {
     if (this != &other) {
@@ -254,9 +253,9 @@ bool RxImageJPG::Decode(RxFile* file) {
         jpeg_decompress_struct& cinfo = job->cinfo;
         // Multi-scan files keep every coefficient until the end; refuse what
         // would not fit before the library tries to allocate it.
-        uint64_t coefficientBytes = jpeg_has_multiple_scans(&cinfo)
-                                        ? uint64_t(cinfo.image_width) * cinfo.image_height * 2 * uint64_t(cinfo.num_components)
-                                        : 0;
+        uint64_t coefficientBytes = jpeg_has_multiple_scans(&cinfo) ? uint64_t(cinfo.image_width) * cinfo.image_height *
+                                                                          2 * uint64_t(cinfo.num_components)
+                                                                    : 0;
         if (!FitsDecodeLimit(cinfo.image_width, cinfo.image_height, 24) || coefficientBytes > GetDecodeLimit())
             throw "Can't allocate memory";
         if (!BeginRows(job.get())) throw std::string(job->trap.message);
@@ -264,8 +263,7 @@ bool RxImageJPG::Decode(RxFile* file) {
         int components = cinfo.output_components;
         bool quantised = cinfo.quantize_colors != 0;
         DWORD bpp = (components == 1 || quantised) ? 8 : 24;
-        if (!Create(cinfo.output_width, cinfo.output_height, bpp, RXIMAGE_FORMAT_JPG))
-            throw "Can't allocate memory";
+        if (!Create(cinfo.output_width, cinfo.output_height, bpp, RXIMAGE_FORMAT_JPG)) throw "Can't allocate memory";
         TakeResolution(hasExif, cinfo.density_unit, cinfo.X_density, cinfo.Y_density);
         if (quantised) {
             RGBQUAD palette[256] = {};
@@ -302,8 +300,7 @@ bool RxImageJPG::Encode(RxFile* file) {
         settings.xDensity = DensityOf(info.xDpi);
         settings.yDensity = DensityOf(info.yDpi);
         std::unique_ptr<EncodeJob, ReleaseEncode> job(new EncodeJob());
-        if (!StartEncode(job.get(), file, &settings) ||
-            !WriteRows(job.get(), this, info.bits, info.effWidth, GetBpp()))
+        if (!StartEncode(job.get(), file, &settings) || !WriteRows(job.get(), this, info.bits, info.effWidth, GetBpp()))
             throw std::string(job->trap.message);
     });
 }

@@ -129,8 +129,7 @@ void RxImagePCX::ReadTrailerPalette(RxByteReader& in) {
         found = size >= 769 && in.SeekTo(size - 769) && in.Read(raw, sizeof(raw)) && raw[0] == 12;
     }
     if (!found) throw "bad color map signature";
-    for (int i = 0; i < 256; ++i)
-        SetPaletteColor(BYTE(i), raw[1 + 3 * i], raw[2 + 3 * i], raw[3 + 3 * i]);
+    for (int i = 0; i < 256; ++i) SetPaletteColor(BYTE(i), raw[1 + 3 * i], raw[2 + 3 * i], raw[3 + 3 * i]);
 }
 
 void RxImagePCX::StoreRow(const BYTE* scan, const Header& h, LONG y) {

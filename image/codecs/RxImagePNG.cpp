@@ -1,11 +1,11 @@
 #include "image/codecs/RxImagePNG.h"
 
-#include <png.h>
-
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <png.h>
 
 #include "image/RxFile.h"
 #include "image/RxIOFile.h"
@@ -37,9 +37,7 @@ struct ReleasePng {
 };
 typedef std::unique_ptr<PngJob, ReleasePng> PngHandle;
 
-PngJob* JobOf(png_structp png) {
-    return static_cast<PngJob*>(png_get_io_ptr(png));
-}
+PngJob* JobOf(png_structp png) { return static_cast<PngJob*>(png_get_io_ptr(png)); }
 
 [[noreturn]] void ErrorExit(png_structp png, png_const_charp text) {
     PngJob* job = static_cast<PngJob*>(png_get_error_ptr(png));
@@ -68,9 +66,9 @@ void FlushData(png_structp png) {
 // set: the shape of the delivered rows and the chunks that shape the image.
 struct RxImagePNG::Layout {
     png_uint_32 width, height;
-    int colorType;      // of the file
-    int bitDepth;       // of the delivered rows
-    int channels;       // of the delivered rows
+    int colorType;  // of the file
+    int bitDepth;   // of the delivered rows
+    int channels;   // of the delivered rows
     size_t rowBytes;
     int passes;
     bool hasPhys;
@@ -146,8 +144,7 @@ bool ReadLayout(PngJob* job, RxImagePNG::Layout* layout) {
     }
     png_bytep trans = nullptr;
     int transCount = 0;
-    if (colorType == PNG_COLOR_TYPE_PALETTE && png_get_tRNS(png, info, &trans, &transCount, nullptr) &&
-        trans) {
+    if (colorType == PNG_COLOR_TYPE_PALETTE && png_get_tRNS(png, info, &trans, &transCount, nullptr) && trans) {
         layout->transCount = transCount > 256 ? 256 : transCount;
         std::memcpy(layout->transAlpha, trans, size_t(layout->transCount));
     }
@@ -156,8 +153,7 @@ bool ReadLayout(PngJob* job, RxImagePNG::Layout* layout) {
 
 // Reads every pass of every row into `rows`, top row first. False on a
 // library error, or with `*cancelled` set when the escape flag was raised.
-bool ReadRows(PngJob* job, int passes, png_uint_32 height, png_bytepp rows, const LONG* escape,
-              bool* cancelled) {
+bool ReadRows(PngJob* job, int passes, png_uint_32 height, png_bytepp rows, const LONG* escape, bool* cancelled) {
     if (setjmp(png_jmpbuf(job->png))) return false;
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y) {
@@ -178,9 +174,7 @@ PngJob* NewJob(RxFile* file, bool writing) {
     return job;
 }
 
-LONG MetresToInches(png_uint_32 perMetre) {
-    return LONG(std::floor(double(perMetre) * 254.0 / 10000.0 + 0.5));
-}
+LONG MetresToInches(png_uint_32 perMetre) { return LONG(std::floor(double(perMetre) * 254.0 / 10000.0 + 0.5)); }
 
 }  // namespace
 
@@ -235,8 +229,8 @@ void RxImagePNG::CreateFor(const Layout& layout) {
     DWORD bpp = layout.channels == 1 ? DWORD(layout.bitDepth == 2 ? 4 : layout.bitDepth) : 24;
     // Rows with alpha are buffered at four bytes a pixel.
     DWORD budget = layout.channels == 4 ? 32 : bpp;
-    if (!FitsDecodeLimit(layout.width, layout.height, budget) ||
-        layout.rowBytes > (size_t(1) << 31) || !Create(layout.width, layout.height, bpp, RXIMAGE_FORMAT_PNG))
+    if (!FitsDecodeLimit(layout.width, layout.height, budget) || layout.rowBytes > (size_t(1) << 31) ||
+        !Create(layout.width, layout.height, bpp, RXIMAGE_FORMAT_PNG))
         throw "Can't allocate memory";
     if (layout.hasPhys) {
         if (layout.physUnit == PNG_RESOLUTION_METER) {
@@ -250,8 +244,8 @@ void RxImagePNG::CreateFor(const Layout& layout) {
     if (layout.channels == 4) {
         if (!AlphaCreate()) throw "Can't allocate memory";
         if (layout.hasBackground) {
-            RGBQUAD colour = {BYTE(layout.background.blue), BYTE(layout.background.green),
-                              BYTE(layout.background.red), 0};
+            RGBQUAD colour = {BYTE(layout.background.blue), BYTE(layout.background.green), BYTE(layout.background.red),
+                              0};
             SetTransColor(colour);
         }
     }
@@ -428,10 +422,9 @@ void RxImagePNG::EncodeBody(RxFile* file) {
             const BYTE* plane = alpha ? alpha + size_t(row) * size_t(width) : nullptr;
             BYTE* target = buffer.data() + size_t(y) * rowBytes;
             for (LONG x = 0; x < width; ++x, source += 3, target += 4) {
-                BYTE a = plane ? plane[x]
-                               : (source[0] == key.rgbBlue && source[1] == key.rgbGreen && source[2] == key.rgbRed)
-                                     ? 0
-                                     : 255;
+                BYTE a = plane                                                                                ? plane[x]
+                         : (source[0] == key.rgbBlue && source[1] == key.rgbGreen && source[2] == key.rgbRed) ? 0
+                                                                                                              : 255;
                 target[0] = source[0];
                 target[1] = source[1];
                 target[2] = source[2];

@@ -30,9 +30,7 @@ inline void Store555(WORD value, BYTE* target) {
     target[2] = BYTE((value >> 7) & 0xF8);
 }
 
-size_t EntryBytes(BYTE bits) {
-    return (size_t(bits) + 7) / 8;
-}
+size_t EntryBytes(BYTE bits) { return (size_t(bits) + 7) / 8; }
 
 }  // namespace
 
@@ -52,15 +50,27 @@ bool RxImageTGA::Decode(RxFile* file) {
         RxByteReader in(file);
         uint8_t raw[18];
         if (!in.Read(raw, sizeof(raw))) throw "Not a TGA";
-        Header h{raw[0], raw[1], raw[2], RxByteReader::Le16(raw + 3), RxByteReader::Le16(raw + 5),
-                 raw[7], RxByteReader::Le16(raw + 12), RxByteReader::Le16(raw + 14), raw[16], raw[17]};
+        Header h{raw[0],
+                 raw[1],
+                 raw[2],
+                 RxByteReader::Le16(raw + 3),
+                 RxByteReader::Le16(raw + 5),
+                 raw[7],
+                 RxByteReader::Le16(raw + 12),
+                 RxByteReader::Le16(raw + 14),
+                 raw[16],
+                 raw[17]};
         switch (h.imageType) {
-        case 1: case 2: case 3: case 9: case 10: case 11: break;
-        default: throw "Unknown TGA image type";
+            case 1:
+            case 2:
+            case 3:
+            case 9:
+            case 10:
+            case 11: break;
+            default: throw "Unknown TGA image type";
         }
         if (h.width == 0 || h.height == 0 || h.depth == 0 || h.mapLength > 256) throw "bad TGA header";
-        if (h.depth != 8 && h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32)
-            throw "bad TGA header";
+        if (h.depth != 8 && h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32) throw "bad TGA header";
         // A colour map must fit the 256 entries of an 8-bit palette, and only
         // 8-bit pixels can index one.
         if (h.Mapped() && (h.depth != 8 || h.colorMapType != 1 || h.mapFirst + h.mapLength > 256))
@@ -147,8 +157,7 @@ void RxImageTGA::ReadPixels(RxByteReader& in, const Header& h) {
                 }
                 if (runLeft) {
                     size_t n = std::min(runLeft, size_t(width) - x);
-                    for (size_t i = 0; i < n; ++i, ++x)
-                        std::memcpy(line.data() + x * pixelBytes, runPixel, pixelBytes);
+                    for (size_t i = 0; i < n; ++i, ++x) std::memcpy(line.data() + x * pixelBytes, runPixel, pixelBytes);
                     runLeft -= n;
                 } else {
                     size_t n = std::min(rawLeft, size_t(width) - x);
@@ -165,15 +174,11 @@ void RxImageTGA::ReadPixels(RxByteReader& in, const Header& h) {
         for (LONG i = 0; i < width; ++i, source += pixelBytes) {
             LONG x = mirrored ? width - 1 - i : i;
             switch (pixelBytes) {
-            case 1:
-                target[x] = source[0];
-                break;
-            case 2:
-                Store555(RxByteReader::Le16(source), target + 3 * x);
-                break;
-            default:
-                std::memcpy(target + 3 * x, source, 3);
-                if (alphaRow) alphaRow[x] = source[3];
+                case 1: target[x] = source[0]; break;
+                case 2: Store555(RxByteReader::Le16(source), target + 3 * x); break;
+                default:
+                    std::memcpy(target + 3 * x, source, 3);
+                    if (alphaRow) alphaRow[x] = source[3];
             }
         }
     }

@@ -77,12 +77,12 @@ BYTE Unpremultiplied(BYTE value, BYTE alphaValue, bool unassociated) {
 
 bool ReadsAsRgba(uint16_t photometric, uint16_t samples, uint16_t bits) {
     switch (photometric) {
-    case PHOTOMETRIC_RGB: return bits >= 8 || samples > 1;
-    case PHOTOMETRIC_SEPARATED:
-    case PHOTOMETRIC_YCBCR:
-    case PHOTOMETRIC_LOGL:
-    case PHOTOMETRIC_LOGLUV: return true;
-    default: break;
+        case PHOTOMETRIC_RGB: return bits >= 8 || samples > 1;
+        case PHOTOMETRIC_SEPARATED:
+        case PHOTOMETRIC_YCBCR:
+        case PHOTOMETRIC_LOGL:
+        case PHOTOMETRIC_LOGLUV: return true;
+        default: break;
     }
     if (samples == 2 && bits == 8) return true;
     // What the index path cannot hold goes to the RGBA reader, which knows
@@ -100,14 +100,16 @@ bool ReadsAsRgba(uint16_t photometric, uint16_t samples, uint16_t bits) {
 // alpha is low.
 bool RxImageTIF::ReadsDirectColour(const PageTags& tags) {
     return tags.photometric == PHOTOMETRIC_RGB && tags.planar == PLANARCONFIG_CONTIG &&
-           (tags.bits == 8 || tags.bits == 16) &&
-           (tags.samples == 3 || (tags.samples == 4 && tags.extraSamples == 1));
+           (tags.bits == 8 || tags.bits == 16) && (tags.samples == 3 || (tags.samples == 4 && tags.extraSamples == 1));
 }
 
 RxImageTIF::RxImageTIF(DWORD type) : RxImage(type), appendTarget(nullptr), appendStart(0), appendPages(0) {}
 
 RxImageTIF::RxImageTIF(const RxImageTIF& other)
-    : RxImage(other), appendTarget(nullptr), appendStart(0), appendPages(0) {}
+    : RxImage(other),
+      appendTarget(nullptr),
+      appendStart(0),
+      appendPages(0) {}
 
 RxImageTIF& RxImageTIF::operator=(const RxImageTIF& other) {
     if (this != &other) RxImage::operator=(other);
@@ -294,23 +296,23 @@ BYTE SampleByte(const uint8_t* source, size_t bytes) {
 // One row of samples as stored, turned into the image's packed row.
 void StoreIndexedRow(const uint8_t* source, BYTE* target, uint32_t width, uint16_t bits, size_t rowBytes) {
     switch (bits) {
-    case 2:
-        for (uint32_t x = 0; x < width; ++x) {
-            BYTE index = BYTE((source[x >> 2] >> (6 - 2 * (x & 3))) & 3);
-            BYTE& pair = target[x >> 1];
-            pair = (x & 1) ? BYTE((pair & 0xF0) | index) : BYTE((pair & 0x0F) | (index << 4));
+        case 2:
+            for (uint32_t x = 0; x < width; ++x) {
+                BYTE index = BYTE((source[x >> 2] >> (6 - 2 * (x & 3))) & 3);
+                BYTE& pair = target[x >> 1];
+                pair = (x & 1) ? BYTE((pair & 0xF0) | index) : BYTE((pair & 0x0F) | (index << 4));
+            }
+            break;
+        case 16: {
+            const uint16_t* wide = reinterpret_cast<const uint16_t*>(source);
+            for (uint32_t x = 0; x < width; ++x) {
+                uint16_t v;
+                std::memcpy(&v, wide + x, sizeof(v));
+                target[x] = BYTE(v >> 8);
+            }
+            break;
         }
-        break;
-    case 16: {
-        const uint16_t* wide = reinterpret_cast<const uint16_t*>(source);
-        for (uint32_t x = 0; x < width; ++x) {
-            uint16_t v;
-            std::memcpy(&v, wide + x, sizeof(v));
-            target[x] = BYTE(v >> 8);
-        }
-        break;
-    }
-    default: std::memcpy(target, source, rowBytes); break;
+        default: std::memcpy(target, source, rowBytes); break;
     }
 }
 
@@ -338,7 +340,8 @@ void RxImageTIF::StoreRow(const PageTags& tags, const uint8_t* source, uint32_t 
     // What the row becomes follows the picture created for it, whatever the
     // tags claim.
     if (header.biBitCount != 24) {
-        size_t storedBytes = header.biBitCount == 8 ? size_t(tags.width) : (size_t(tags.width) * header.biBitCount + 7) / 8;
+        size_t storedBytes =
+            header.biBitCount == 8 ? size_t(tags.width) : (size_t(tags.width) * header.biBitCount + 7) / 8;
         StoreIndexedRow(source, target, tags.width, tags.bits, rowBytes < storedBytes ? rowBytes : storedBytes);
         return;
     }
@@ -418,14 +421,23 @@ void RxImageTIF::TileToStrip(TIFF* tif, const PageTags& tags, uint32_t top, uint
 
 void RxImageTIF::ApplyOrientation(int orientation) {
     switch (orientation) {
-    case ORIENTATION_TOPRIGHT: Mirror(); break;
-    case ORIENTATION_BOTRIGHT: Flip(); Mirror(); break;
-    case ORIENTATION_BOTLEFT: Flip(); break;
-    case ORIENTATION_LEFTTOP: RotateRight(); Mirror(); break;
-    case ORIENTATION_RIGHTTOP: RotateRight(); break;
-    case ORIENTATION_RIGHTBOT: RotateLeft(); Mirror(); break;
-    case ORIENTATION_LEFTBOT: RotateLeft(); break;
-    default: break;
+        case ORIENTATION_TOPRIGHT: Mirror(); break;
+        case ORIENTATION_BOTRIGHT:
+            Flip();
+            Mirror();
+            break;
+        case ORIENTATION_BOTLEFT: Flip(); break;
+        case ORIENTATION_LEFTTOP:
+            RotateRight();
+            Mirror();
+            break;
+        case ORIENTATION_RIGHTTOP: RotateRight(); break;
+        case ORIENTATION_RIGHTBOT:
+            RotateLeft();
+            Mirror();
+            break;
+        case ORIENTATION_LEFTBOT: RotateLeft(); break;
+        default: break;
     }
 }
 
@@ -446,9 +458,7 @@ bool IsGreyRamp(RxImage& image) {
     return true;
 }
 
-int GreyOf(RGBQUAD c) {
-    return (c.rgbRed * 306 + c.rgbGreen * 601 + c.rgbBlue * 117) >> 10;
-}
+int GreyOf(RGBQUAD c) { return (c.rgbRed * 306 + c.rgbGreen * 601 + c.rgbBlue * 117) >> 10; }
 
 void SetOrThrow(int result) {
     if (!result) throw kSaveFailed;
@@ -530,7 +540,8 @@ void RxImageTIF::WritePage(TiffFileClient& client, int page, int pages, bool mul
     SetOrThrow(TIFFSetField(tif, TIFFTAG_COMPRESSION, compression));
     if (compression == COMPRESSION_JPEG) SetOrThrow(TIFFSetField(tif, TIFFTAG_JPEGQUALITY, int(info.jpegQuality)));
     // Differencing works on whole bytes only.
-    if (compression == COMPRESSION_LZW && bits >= 8) SetOrThrow(TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL));
+    if (compression == COMPRESSION_LZW && bits >= 8)
+        SetOrThrow(TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL));
     uint32_t rowsPerStrip = TIFFDefaultStripSize(tif, 0);
     if (compression == COMPRESSION_JPEG) rowsPerStrip = (rowsPerStrip + 7) / 8 * 8;
     SetOrThrow(TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip));

@@ -53,8 +53,7 @@ bool RxImageWBMP::Decode(RxFile* file) {
         int fixed = in.GetByte();
         if (fixed < 0 || !ReadNumber(in, &width) || !ReadNumber(in, &height)) throw "Not a WBMP";
         if (width == 0 || height == 0) throw "Corrupted WBMP";
-        if (!FitsDecodeLimit(width, height, 1) || !Create(width, height, 1, info.type))
-            throw "WBMP Create failed";
+        if (!FitsDecodeLimit(width, height, 1) || !Create(width, height, 1, info.type)) throw "WBMP Create failed";
         SetGrayPalette();
         const size_t rowBytes = (size_t(width) + 7) / 8;
         for (LONG row = 0; row < LONG(height); ++row) {
@@ -68,8 +67,7 @@ bool RxImageWBMP::Decode(RxFile* file) {
 bool RxImageWBMP::Encode(RxFile* file) {
     if (!file) return false;
     return RunCodec([&] {
-        if (!dib || GetBpp() != 1 || GetWidth() > 255 || GetHeight() > 255)
-            throw "Can't save this image as WBMP";
+        if (!dib || GetBpp() != 1 || GetWidth() > 255 || GetHeight() > 255) throw "Can't save this image as WBMP";
         RxByteWriter out(file);
         out.Put(0);
         out.Put(0);

@@ -8,15 +8,11 @@
 
 namespace {
 
-TiffFileClient* ClientOf(thandle_t handle) {
-    return static_cast<TiffFileClient*>(handle);
-}
+TiffFileClient* ClientOf(thandle_t handle) { return static_cast<TiffFileClient*>(handle); }
 
 }  // namespace
 
-TiffFileClient::~TiffFileClient() {
-    Close();
-}
+TiffFileClient::~TiffFileClient() { Close(); }
 
 bool TiffFileClient::Open(RxFile* file, const char* mode, uint64_t maxAllocation) {
     Close();
@@ -28,8 +24,8 @@ bool TiffFileClient::Open(RxFile* file, const char* mode, uint64_t maxAllocation
     TIFFOpenOptionsSetErrorHandlerExtR(options, &KeepError, this);
     TIFFOpenOptionsSetWarningHandlerExtR(options, &IgnoreWarning, this);
     if (maxAllocation) TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(maxAllocation));
-    tif_ = TIFFClientOpenExt("RxFile", mode, this, &ReadProc, &WriteProc, &SeekProc, &CloseProc, &SizeProc,
-                             &MapProc, &UnmapProc, options);
+    tif_ = TIFFClientOpenExt("RxFile", mode, this, &ReadProc, &WriteProc, &SeekProc, &CloseProc, &SizeProc, &MapProc,
+                             &UnmapProc, options);
     TIFFOpenOptionsFree(options);
     return tif_ != nullptr;
 }
@@ -62,9 +58,7 @@ toff_t TiffFileClient::SeekProc(thandle_t handle, toff_t offset, int whence) {
     return toff_t(position - client->base_);
 }
 
-int TiffFileClient::CloseProc(thandle_t) {
-    return 0;
-}
+int TiffFileClient::CloseProc(thandle_t) { return 0; }
 
 toff_t TiffFileClient::SizeProc(thandle_t handle) {
     TiffFileClient* client = ClientOf(handle);
@@ -72,9 +66,7 @@ toff_t TiffFileClient::SizeProc(thandle_t handle) {
     return size > client->base_ ? toff_t(size - client->base_) : 0;
 }
 
-int TiffFileClient::MapProc(thandle_t, void**, toff_t*) {
-    return 0;
-}
+int TiffFileClient::MapProc(thandle_t, void**, toff_t*) { return 0; }
 
 void TiffFileClient::UnmapProc(thandle_t, void*, toff_t) {}
 
@@ -86,6 +78,4 @@ int TiffFileClient::KeepError(TIFF*, void* user, const char* module, const char*
     return 1;
 }
 
-int TiffFileClient::IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
+int TiffFileClient::IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }

@@ -45,8 +45,6 @@ inline void CopyPixel(const BYTE* source, LONG sx, BYTE* target, LONG dx, WORD b
     }
 }
 
-inline int Gray(BYTE red, BYTE green, BYTE blue) {
-    return (red * 306 + green * 601 + blue * 117) >> 10;
-}
+inline int Gray(BYTE red, BYTE green, BYTE blue) { return (red * 306 + green * 601 + blue * 117) >> 10; }
 
 }  // namespace PixelRow

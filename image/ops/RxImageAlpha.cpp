@@ -1,8 +1,8 @@
-#include "image/RxImage.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "image/RxImage.h"
 
 bool RxImage::AlphaCreate() {
     if (!dib) return false;
@@ -17,9 +17,7 @@ void RxImage::AlphaDelete() {
     alpha = nullptr;
 }
 
-void RxImage::AlphaClear() {
-    AlphaSet(BYTE(0));
-}
+void RxImage::AlphaClear() { AlphaSet(BYTE(0)); }
 
 void RxImage::AlphaSet(BYTE value) {
     if (alpha) std::memset(alpha, value, PlaneBytes());
@@ -65,8 +63,7 @@ bool RxImage::AlphaFlip() {
     if (!alpha) return false;
     const size_t width = size_t(header.biWidth);
     for (LONG low = 0, high = header.biHeight - 1; low < high; ++low, --high)
-        std::swap_ranges(alpha + size_t(low) * width, alpha + size_t(low + 1) * width,
-                         alpha + size_t(high) * width);
+        std::swap_ranges(alpha + size_t(low) * width, alpha + size_t(low + 1) * width, alpha + size_t(high) * width);
     return true;
 }
 
@@ -128,12 +125,10 @@ void RxImage::AlphaStrip() {
     const RGBQUAD back = info.transColor;
     auto flatten = [&](RGBQUAD c, int a) {
         auto mix = [a](BYTE under, BYTE over) { return BYTE((under * (255 - a) + a * over) / 255); };
-        return RGBQUAD{mix(back.rgbBlue, c.rgbBlue), mix(back.rgbGreen, c.rgbGreen),
-                       mix(back.rgbRed, c.rgbRed), 0};
+        return RGBQUAD{mix(back.rgbBlue, c.rgbBlue), mix(back.rgbGreen, c.rgbGreen), mix(back.rgbRed, c.rgbRed), 0};
     };
     auto opacity = [&](LONG x, LONG y) {
-        return alpha ? alpha[size_t(y) * size_t(width) + size_t(x)] * info.alphaMax / 255
-                     : int(info.alphaMax);
+        return alpha ? alpha[size_t(y) * size_t(width) + size_t(x)] * info.alphaMax / 255 : int(info.alphaMax);
     };
 
     if (header.biBitCount == 24) {

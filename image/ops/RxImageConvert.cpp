@@ -1,14 +1,12 @@
-#include "image/RxImage.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "image/RxImage.h"
+
 namespace {
 
-int CountBits(DWORD mask) {
-    return __builtin_popcount(mask);
-}
+int CountBits(DWORD mask) { return __builtin_popcount(mask); }
 
 // Shifts right by `amount`, or left when it is negative; the result is cut
 // to eight bits.
@@ -17,9 +15,7 @@ BYTE ShiftToByte(DWORD value, int amount) {
     return BYTE(amount >= 0 ? value >> amount : value << -amount);
 }
 
-int GrayLevel(const RGBQUAD& c) {
-    return (c.rgbRed * 306 + c.rgbGreen * 601 + c.rgbBlue * 117) >> 10;
-}
+int GrayLevel(const RGBQUAD& c) { return (c.rgbRed * 306 + c.rgbGreen * 601 + c.rgbBlue * 117) >> 10; }
 
 }  // namespace
 
@@ -49,8 +45,7 @@ void RxImage::RGBtoBGR(BYTE* buffer, int length) {
     for (size_t i = 0; i + 2 < bytes; i += 3) std::swap(buffer[i], buffer[i + 2]);
 }
 
-void RxImage::Bitfield2RGB(const BYTE* source, WORD redMask, WORD greenMask, WORD blueMask,
-                           BYTE bpp) {
+void RxImage::Bitfield2RGB(const BYTE* source, WORD redMask, WORD greenMask, WORD blueMask, BYTE bpp) {
     if (!source || !dib || header.biBitCount != 24) return;
     const LONG width = header.biWidth, height = header.biHeight;
     // Rows and pixels run backwards so that the source may be this image's

@@ -1,10 +1,9 @@
-#include "image/RxImage.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "image/RxImage.h"
 #include "image/ops/PixelRow.h"
 
 namespace {
@@ -71,8 +70,7 @@ bool RxImage::DecreaseBpp(DWORD bits, bool errorDiffusion, const RGBQUAD* palett
     const LONG width = header.biWidth, height = header.biHeight;
     RxImage reduced;
     if (!CreateLike(reduced, DWORD(width), DWORD(height), bits)) return false;
-    if (!CopyPlane(alpha, reduced.alpha, PlaneBytes()) ||
-        !CopyPlane(selection, reduced.selection, PlaneBytes()))
+    if (!CopyPlane(alpha, reduced.alpha, PlaneBytes()) || !CopyPlane(selection, reduced.selection, PlaneBytes()))
         return false;
     if (palette) {
         reduced.SetPalette(palette, reduced.header.biClrUsed);
@@ -140,8 +138,7 @@ bool RxImage::IncreaseBpp(DWORD bits) {
     const WORD bpp = header.biBitCount;
     RxImage wider;
     if (!CreateLike(wider, DWORD(width), DWORD(height), bits)) return false;
-    if (!CopyPlane(alpha, wider.alpha, PlaneBytes()) ||
-        !CopyPlane(selection, wider.selection, PlaneBytes()))
+    if (!CopyPlane(alpha, wider.alpha, PlaneBytes()) || !CopyPlane(selection, wider.selection, PlaneBytes()))
         return false;
 
     if (bits != 24) {

@@ -1,8 +1,7 @@
-#include "image/RxImage.h"
-
 #include <algorithm>
 #include <vector>
 
+#include "image/RxImage.h"
 #include "image/ops/PixelRow.h"
 
 namespace {
@@ -28,8 +27,7 @@ bool RxImage::Dither(LONG method) {
     const LONG width = header.biWidth, height = header.biHeight;
     RxImage bw;
     if (!CreateLike(bw, DWORD(width), DWORD(height), 1)) return false;
-    if (!CopyPlane(alpha, bw.alpha, PlaneBytes()) || !CopyPlane(selection, bw.selection, PlaneBytes()))
-        return false;
+    if (!CopyPlane(alpha, bw.alpha, PlaneBytes()) || !CopyPlane(selection, bw.selection, PlaneBytes())) return false;
     bw.SetPaletteColor(0, 0, 0, 0);
     bw.SetPaletteColor(1, 255, 255, 255);
     // A transparent index would now stand for every black or white pixel.

@@ -1,7 +1,7 @@
-#include "image/RxImage.h"
-
 #include <cstdlib>
 #include <cstring>
+
+#include "image/RxImage.h"
 
 bool RxImage::CreateLike(RxImage& fresh, DWORD width, DWORD height, DWORD bpp) const {
     fresh.CopyInfo(*this);
@@ -37,9 +37,7 @@ bool RxImage::NextRow(int64_t row, int64_t rows) {
     return info.escape == 0;
 }
 
-size_t RxImage::PlaneBytes() const {
-    return size_t(header.biWidth) * size_t(header.biHeight);
-}
+size_t RxImage::PlaneBytes() const { return size_t(header.biWidth) * size_t(header.biHeight); }
 
 bool RxImage::CopyPlane(const BYTE* source, BYTE*& target, size_t bytes) {
     std::free(target);
@@ -51,6 +49,4 @@ bool RxImage::CopyPlane(const BYTE* source, BYTE*& target, size_t bytes) {
     return true;
 }
 
-void RxImage::ClearSelectionBox() {
-    info.selectionBox = RECT{header.biWidth, 0, 0, header.biHeight};
-}
+void RxImage::ClearSelectionBox() { info.selectionBox = RECT{header.biWidth, 0, 0, header.biHeight}; }

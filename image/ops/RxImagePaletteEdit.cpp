@@ -1,15 +1,14 @@
-#include "image/RxImage.h"
-
 #include <algorithm>
+
+#include "image/RxImage.h"
 
 namespace {
 
 // The sixteen system colours as red, green, blue.
 const BYTE kSystemColors[16][3] = {
-    {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-    {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128}, {128, 0, 128},
+    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+    {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
 
 // The fixed last ten entries of the 256-colour table.
@@ -54,12 +53,10 @@ void RxImage::SetStdPalette() {
             for (int k = 0; k < kRampLength; ++k, ++entry) {
                 BYTE carried, others;
                 RampLevels(k, &carried, &others);
-                put(entry, hue[0] ? carried : others, hue[1] ? carried : others,
-                    hue[2] ? carried : others);
+                put(entry, hue[0] ? carried : others, hue[1] ? carried : others, hue[2] ? carried : others);
             }
         }
-        for (int level = 242; level >= 14; level -= 12, ++entry)
-            put(entry, BYTE(level), BYTE(level), BYTE(level));
+        for (int level = 242; level >= 14; level -= 12, ++entry) put(entry, BYTE(level), BYTE(level), BYTE(level));
         for (int i = 0; i < 10; ++i) put(246 + i, kHighEntries[i][0], kHighEntries[i][1], kHighEntries[i][2]);
     } else {
         return;

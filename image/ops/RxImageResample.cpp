@@ -1,10 +1,9 @@
-#include "image/RxImage.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "image/RxImage.h"
 #include "image/ops/PixelRow.h"
 
 namespace {
@@ -94,8 +93,7 @@ std::vector<std::vector<Share>> CoverShares(LONG newSize, LONG oldSize) {
 
 float RxImage::b3spline(float x) {
     auto cubePlus = [](float t) { return t > 0.0f ? t * t * t : 0.0f; };
-    return (cubePlus(x + 2.0f) - 4.0f * cubePlus(x + 1.0f) + 6.0f * cubePlus(x) - 4.0f * cubePlus(x - 1.0f)) /
-           6.0f;
+    return (cubePlus(x + 2.0f) - 4.0f * cubePlus(x + 1.0f) + 6.0f * cubePlus(x) - 4.0f * cubePlus(x - 1.0f)) / 6.0f;
 }
 
 bool RxImage::Resample(LONG newWidth, LONG newHeight, int mode, RxImage* destination) {
@@ -140,7 +138,8 @@ bool RxImage::Resample(LONG newWidth, LONG newHeight, int mode, RxImage* destina
                 } else if (bpp == 8) {
                     for (LONG x = 0; x < newWidth; ++x) to[x] = from[columns.nearest[size_t(x)]];
                 } else {
-                    for (LONG x = 0; x < newWidth; ++x) PixelRow::CopyPixel(from, columns.nearest[size_t(x)], to, x, bpp);
+                    for (LONG x = 0; x < newWidth; ++x)
+                        PixelRow::CopyPixel(from, columns.nearest[size_t(x)], to, x, bpp);
                 }
             }
         } else if (mode == 2) {
@@ -218,7 +217,8 @@ bool RxImage::Resample(LONG newWidth, LONG newHeight, int mode, RxImage* destina
                     // Divided by the weight actually gathered, so that rounded
                     // shares cannot push a channel past 255.
                     const uint64_t total = std::max<uint64_t>(rowWeight * columnWeights[size_t(x)], 1);
-                    for (int k = 0; k < 3; ++k) to[3 * size_t(x) + size_t(k)] = BYTE(sums[3 * size_t(x) + size_t(k)] / total);
+                    for (int k = 0; k < 3; ++k)
+                        to[3 * size_t(x) + size_t(k)] = BYTE(sums[3 * size_t(x) + size_t(k)] / total);
                 }
             }
         } else {
@@ -231,7 +231,8 @@ bool RxImage::Resample(LONG newWidth, LONG newHeight, int mode, RxImage* destina
                     const LONG sx = columns.low[size_t(x)], sx1 = columns.high[size_t(x)];
                     const uint32_t u = columns.fraction[size_t(x)], notU = kOne - u;
                     auto mix = [&](uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11) {
-                        return BYTE(((c00 * notV + c01 * v) * notU + (c10 * notV + c11 * v) * u) >> (2 * kFractionBits));
+                        return BYTE(((c00 * notV + c01 * v) * notU + (c10 * notV + c11 * v) * u) >>
+                                    (2 * kFractionBits));
                     };
                     if (bpp == 24) {
                         const BYTE* p00 = low + 3 * size_t(sx);

@@ -1,10 +1,9 @@
-#include "image/RxImage.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "image/RxImage.h"
 #include "image/ops/PixelRow.h"
 
 namespace {
@@ -88,8 +87,7 @@ bool RxImage::Rotate(float angle, RxImage* destination) {
     const double c = std::cos(theta), s = std::sin(theta);
 
     // The bounding box of the turned corners, the origin included.
-    const double corners[4][2] = {{0, 0}, {double(width), 0}, {0, double(height)},
-                                  {double(width) - 1, double(height)}};
+    const double corners[4][2] = {{0, 0}, {double(width), 0}, {0, double(height)}, {double(width) - 1, double(height)}};
     int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (const auto& p : corners) {
         const int64_t x = int64_t(p[0] * c - p[1] * s);
@@ -100,8 +98,7 @@ bool RxImage::Rotate(float angle, RxImage* destination) {
         maxY = std::max(maxY, y);
     }
     const int64_t newWidth = maxX - minX, newHeight = maxY - minY;
-    if (newWidth > std::numeric_limits<LONG>::max() || newHeight > std::numeric_limits<LONG>::max())
-        return false;
+    if (newWidth > std::numeric_limits<LONG>::max() || newHeight > std::numeric_limits<LONG>::max()) return false;
 
     RxImage turned;
     if (!CreateTurned(turned, DWORD(newWidth), DWORD(newHeight), bpp)) return false;

@@ -1,10 +1,10 @@
-#include "image/RxImage.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "image/RxImage.h"
 
 namespace {
 
@@ -247,8 +247,7 @@ bool RxImage::SelectionAddColor(RGBQUAD color) {
     for (LONG y = 0; y < height; ++y) {
         for (LONG x = 0; x < width; ++x) {
             const RGBQUAD c = GetPixelColor(x, y);
-            if (c.rgbRed != color.rgbRed || c.rgbGreen != color.rgbGreen || c.rgbBlue != color.rgbBlue)
-                continue;
+            if (c.rgbRed != color.rgbRed || c.rgbGreen != color.rgbGreen || c.rgbBlue != color.rgbBlue) continue;
             selection[size_t(y) * size_t(width) + size_t(x)] = kSelected;
             box.left = std::min(box.left, x);
             box.right = std::max(box.right, x + 1);

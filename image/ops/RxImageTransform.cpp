@@ -1,17 +1,16 @@
-#include "image/RxImage.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "image/RxImage.h"
 #include "image/ops/PixelRow.h"
 
 namespace {
 
 // The part of `box` that lies inside a width x height image.
 RECT ClampBox(const RECT& box, LONG width, LONG height) {
-    return RECT{std::clamp(box.left, 0, width), std::clamp(box.top, 0, height),
-                std::clamp(box.right, 0, width), std::clamp(box.bottom, 0, height)};
+    return RECT{std::clamp(box.left, 0, width), std::clamp(box.top, 0, height), std::clamp(box.right, 0, width),
+                std::clamp(box.bottom, 0, height)};
 }
 
 // x + (int)(delta), or -1 (outside every image) when that cannot be held.
@@ -28,8 +27,7 @@ bool IsNearerWhite(RGBQUAD c, RGBQUAD) {
 }
 
 bool IsSameColor(RGBQUAD c, RGBQUAD reference) {
-    return c.rgbRed == reference.rgbRed && c.rgbGreen == reference.rgbGreen &&
-           c.rgbBlue == reference.rgbBlue;
+    return c.rgbRed == reference.rgbRed && c.rgbGreen == reference.rgbGreen && c.rgbBlue == reference.rgbBlue;
 }
 
 }  // namespace
@@ -42,8 +40,7 @@ bool RxImage::GrayScale() {
         RxImage gray;
         if (!CreateLike(gray, DWORD(width), DWORD(height), 8)) return false;
         gray.SetGrayPalette();
-        if (!CopyPlane(alpha, gray.alpha, PlaneBytes()) ||
-            !CopyPlane(selection, gray.selection, PlaneBytes()))
+        if (!CopyPlane(alpha, gray.alpha, PlaneBytes()) || !CopyPlane(selection, gray.selection, PlaneBytes()))
             return false;
         if (info.transIndex != -1) {
             const RGBQUAD t = info.transColor;
@@ -62,8 +59,7 @@ bool RxImage::GrayScale() {
     const RGBQUAD* palette = GetPalette();
     for (DWORD i = 0; i < header.biClrUsed; ++i)
         levels[i] = BYTE(PixelRow::Gray(palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue));
-    const LONG transIndex =
-        info.transIndex >= 0 && info.transIndex < 256 ? levels[info.transIndex] : info.transIndex;
+    const LONG transIndex = info.transIndex >= 0 && info.transIndex < 256 ? levels[info.transIndex] : info.transIndex;
 
     if (bpp == 8) {
         for (LONG y = 0; y < height && NextRow(y, height); ++y) {
@@ -128,12 +124,9 @@ bool RxImage::Mirror() {
 bool RxImage::Negative() {
     if (!dib) return false;
     const LONG width = header.biWidth, height = header.biHeight;
-    auto selected = [&](LONG x, LONG y) {
-        return !selection || selection[size_t(y) * size_t(width) + size_t(x)] != 0;
-    };
+    auto selected = [&](LONG x, LONG y) { return !selection || selection[size_t(y) * size_t(width) + size_t(x)] != 0; };
     if (header.biBitCount > 8) {
-        const RECT box = selection ? ClampBox(info.selectionBox, width, height)
-                                   : RECT{0, height, width, 0};
+        const RECT box = selection ? ClampBox(info.selectionBox, width, height) : RECT{0, height, width, 0};
         for (LONG y = box.bottom; y < box.top; ++y) {
             BYTE* p = info.bits + size_t(y) * info.effWidth + 3 * size_t(box.left);
             for (LONG x = box.left; x < box.right; ++x, p += 3) {
@@ -246,21 +239,15 @@ int RxImage::ConvertToBlackWhite(bool (*isWhite)(RGBQUAD color, RGBQUAD referenc
     bw.SetPaletteColor(1, 255, 255, 255);
     // A transparent index would now stand for every black or white pixel.
     bw.info.transIndex = -1;
-    if (!CopyPlane(alpha, bw.alpha, PlaneBytes()) || !CopyPlane(selection, bw.selection, PlaneBytes()))
-        return 0;
+    if (!CopyPlane(alpha, bw.alpha, PlaneBytes()) || !CopyPlane(selection, bw.selection, PlaneBytes())) return 0;
     for (LONG y = 0; y < height && NextRow(y, height); ++y) {
         BYTE* row = bw.info.bits + size_t(y) * bw.info.effWidth;
-        for (LONG x = 0; x < width; ++x)
-            PixelRow::SetIndex(row, x, 1, isWhite(GetPixelColor(x, y), reference) ? 1 : 0);
+        for (LONG x = 0; x < width; ++x) PixelRow::SetIndex(row, x, 1, isWhite(GetPixelColor(x, y), reference) ? 1 : 0);
     }
     AdoptResult(bw, nullptr);
     return 1;
 }
 
-int RxImage::ConvertWB() {
-    return ConvertToBlackWhite(IsNearerWhite, RGBQUAD{0, 0, 0, 0});
-}
+int RxImage::ConvertWB() { return ConvertToBlackWhite(IsNearerWhite, RGBQUAD{0, 0, 0, 0}); }
 
-int RxImage::ConvertWB2(RGBQUAD color) {
-    return ConvertToBlackWhite(IsSameColor, color);
-}
+int RxImage::ConvertWB2(RGBQUAD color) { return ConvertToBlackWhite(IsSameColor, color); }

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/drawing/CDC.h"
-#include "platform/drawing/formats/DibReader.h"
 #include "platform/drawing/ResourceTable.h"
+#include "platform/drawing/formats/DibReader.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/drawing/CGdiObject.h"
 #include "platform/GdiDefs.h"
+#include "platform/drawing/CGdiObject.h"
 #include "platform/drawing/Surface.h"
 
 class CDC;

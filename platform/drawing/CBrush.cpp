@@ -14,18 +14,18 @@ bool CBrush::CreateSysColorBrush(int index) { return CreateSolidBrush(GetSysColo
 
 bool CBrush::CreateStockObject(int index) {
     switch (index) {
-    case WHITE_BRUSH: return CreateSolidBrush(RGB(255, 255, 255));
-    case LTGRAY_BRUSH: return CreateSolidBrush(RGB(192, 192, 192));
-    case GRAY_BRUSH: return CreateSolidBrush(RGB(128, 128, 128));
-    case DKGRAY_BRUSH: return CreateSolidBrush(RGB(64, 64, 64));
-    case BLACK_BRUSH: return CreateSolidBrush(RGB(0, 0, 0));
-    case NULL_BRUSH:
-        if (IsStock()) return false;
-        style_ = BS_NULL;
-        colour_ = 0;
-        created_ = true;
-        return true;
-    default: return false;
+        case WHITE_BRUSH: return CreateSolidBrush(RGB(255, 255, 255));
+        case LTGRAY_BRUSH: return CreateSolidBrush(RGB(192, 192, 192));
+        case GRAY_BRUSH: return CreateSolidBrush(RGB(128, 128, 128));
+        case DKGRAY_BRUSH: return CreateSolidBrush(RGB(64, 64, 64));
+        case BLACK_BRUSH: return CreateSolidBrush(RGB(0, 0, 0));
+        case NULL_BRUSH:
+            if (IsStock()) return false;
+            style_ = BS_NULL;
+            colour_ = 0;
+            created_ = true;
+            return true;
+        default: return false;
     }
 }
 

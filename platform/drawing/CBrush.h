@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/drawing/CGdiObject.h"
 #include "platform/GdiDefs.h"
+#include "platform/drawing/CGdiObject.h"
 
 // A solid or null brush.
 class CBrush : public CGdiObject {

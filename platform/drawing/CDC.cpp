@@ -100,10 +100,10 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
 CGdiObject* CDC::SelectObject(CGdiObject* object) {
     if (!object) return nullptr;
     switch (object->GetKind()) {
-    case CGdiObject::Kind::Pen: return SelectObject(static_cast<CPen*>(object));
-    case CGdiObject::Kind::Brush: return SelectObject(static_cast<CBrush*>(object));
-    case CGdiObject::Kind::Font: return SelectObject(static_cast<CFont*>(object));
-    case CGdiObject::Kind::Bitmap: return SelectObject(static_cast<CBitmap*>(object));
+        case CGdiObject::Kind::Pen: return SelectObject(static_cast<CPen*>(object));
+        case CGdiObject::Kind::Brush: return SelectObject(static_cast<CBrush*>(object));
+        case CGdiObject::Kind::Font: return SelectObject(static_cast<CFont*>(object));
+        case CGdiObject::Kind::Bitmap: return SelectObject(static_cast<CBitmap*>(object));
     }
     return nullptr;
 }
@@ -157,7 +157,8 @@ void CDC::RecomputeClip() {
     effectiveClip_.clear();
     if (!surface_) return;
     RECT bounds{std::max<LONG>(0, baseClip_.left), std::max<LONG>(0, baseClip_.top),
-                std::min<LONG>(surface_->Width(), baseClip_.right), std::min<LONG>(surface_->Height(), baseClip_.bottom)};
+                std::min<LONG>(surface_->Width(), baseClip_.right),
+                std::min<LONG>(surface_->Height(), baseClip_.bottom)};
     if (IsEmptyRect(bounds)) return;
     effectiveClip_.push_back(bounds);
     if (state_.hasClip) {
@@ -209,8 +210,8 @@ namespace {
 // region, or the whole base clip when there is none.
 std::vector<RECT> DeviceRegion(bool hasClip, const std::vector<RECT>& clip, const RECT& base, POINT origin) {
     if (hasClip) return clip;
-    return std::vector<RECT>{RECT{base.left - origin.x, base.top - origin.y, base.right - origin.x,
-                                  base.bottom - origin.y}};
+    return std::vector<RECT>{
+        RECT{base.left - origin.x, base.top - origin.y, base.right - origin.x, base.bottom - origin.y}};
 }
 
 int RegionKind(const std::vector<RECT>& rects) {
@@ -251,12 +252,12 @@ int CDC::SelectClipRgn(const CRgn* region, int mode) {
     const std::vector<RECT>& rects = region->Rects();
     std::vector<RECT> current = DeviceRegion(state_.hasClip, state_.clip, baseClip_, windowOrigin_);
     switch (mode) {
-    case RGN_COPY: state_.clip = rects; break;
-    case RGN_AND: state_.clip = CRgn::Intersect(current, rects); break;
-    case RGN_OR: state_.clip = CRgn::Union(current, rects); break;
-    case RGN_DIFF: state_.clip = CRgn::Subtract(current, rects); break;
-    case RGN_XOR: state_.clip = CRgn::Union(CRgn::Subtract(current, rects), CRgn::Subtract(rects, current)); break;
-    default: return RGN_ERROR;
+        case RGN_COPY: state_.clip = rects; break;
+        case RGN_AND: state_.clip = CRgn::Intersect(current, rects); break;
+        case RGN_OR: state_.clip = CRgn::Union(current, rects); break;
+        case RGN_DIFF: state_.clip = CRgn::Subtract(current, rects); break;
+        case RGN_XOR: state_.clip = CRgn::Union(CRgn::Subtract(current, rects), CRgn::Subtract(rects, current)); break;
+        default: return RGN_ERROR;
     }
     state_.hasClip = true;
     RecomputeClip();

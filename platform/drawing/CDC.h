@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/GdiDefs.h"
 #include "platform/drawing/CBitmap.h"
 #include "platform/drawing/CBrush.h"
 #include "platform/drawing/CFont.h"
 #include "platform/drawing/CPen.h"
 #include "platform/drawing/CRgn.h"
 #include "platform/drawing/FontInstance.h"
-#include "platform/GdiDefs.h"
 #include "platform/drawing/Icon.h"
 #include "platform/drawing/Surface.h"
 
@@ -153,12 +153,12 @@ public:
     // colour on monochrome targets.
     BOOL BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop);
     // Nearest-neighbour scaling; negative sizes mirror.
-    BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth,
-                    int srcHeight, DWORD rop);
+    BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                    DWORD rop);
     // Packed DIB rows (1/4/8/24/32 bpp, bottom-up or top-down) at a position.
     // bits must hold the rows the header describes. Returns scan lines drawn.
-    int SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
-                          UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage);
+    int SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan, UINT scanLines,
+                          const void* bits, const BITMAPINFO* info, UINT usage);
     int StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
                       const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
     // Reads the pixels under a logical rectangle as DIB rows: the caller's

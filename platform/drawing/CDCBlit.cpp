@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/drawing/CDC.h"
-#include "platform/drawing/formats/DibReader.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/drawing/formats/DibReader.h"
 
 namespace {
 
@@ -17,9 +17,16 @@ constexpr int kInkLuma = 200;
 
 bool IsSourceRop(DWORD rop) {
     switch (rop) {
-    case SRCCOPY: case SRCAND: case SRCPAINT: case SRCINVERT: case SRCERASE: case NOTSRCCOPY: case NOTSRCERASE:
-    case MERGEPAINT: case DSTERASE: return true;
-    default: return false;
+        case SRCCOPY:
+        case SRCAND:
+        case SRCPAINT:
+        case SRCINVERT:
+        case SRCERASE:
+        case NOTSRCCOPY:
+        case NOTSRCERASE:
+        case MERGEPAINT:
+        case DSTERASE: return true;
+        default: return false;
     }
 }
 
@@ -27,15 +34,15 @@ int Luma(uint32_t p) { return (int((p >> 16) & 0xFF) * 30 + int((p >> 8) & 0xFF)
 
 inline uint32_t Combine(uint32_t d, uint32_t s, DWORD rop) {
     switch (rop) {
-    case SRCAND: return (d & s) | 0xFF000000u;
-    case SRCPAINT: return (d | s) | 0xFF000000u;
-    case SRCINVERT: return (d ^ s) | 0xFF000000u;
-    case SRCERASE: return (s & ~d) | 0xFF000000u;
-    case NOTSRCCOPY: return (~s) | 0xFF000000u;
-    case NOTSRCERASE: return ~(s | d) | 0xFF000000u;
-    case MERGEPAINT: return (~s | d) | 0xFF000000u;
-    case DSTERASE: return (d & ~s) | 0xFF000000u;
-    default: return s | 0xFF000000u;
+        case SRCAND: return (d & s) | 0xFF000000u;
+        case SRCPAINT: return (d | s) | 0xFF000000u;
+        case SRCINVERT: return (d ^ s) | 0xFF000000u;
+        case SRCERASE: return (s & ~d) | 0xFF000000u;
+        case NOTSRCCOPY: return (~s) | 0xFF000000u;
+        case NOTSRCERASE: return ~(s | d) | 0xFF000000u;
+        case MERGEPAINT: return (~s | d) | 0xFF000000u;
+        case DSTERASE: return (d & ~s) | 0xFF000000u;
+        default: return s | 0xFF000000u;
     }
 }
 
@@ -86,9 +93,9 @@ bool CDC::StretchSurface(int x, int y, int width, int height, const BlitSource& 
     const uint32_t sourceBk = Surface::FromColorRef(src.bkColour) & 0xFFFFFF;
     auto convert = [&](uint32_t p) -> uint32_t {
         switch (conversion) {
-        case Conversion::MonoToColour: return (p & 0xFFFFFF) ? background : foreground;
-        case Conversion::ColourToMono: return (p & 0xFFFFFF) == sourceBk ? kWhite : kBlack;
-        default: return p;
+            case Conversion::MonoToColour: return (p & 0xFFFFFF) ? background : foreground;
+            case Conversion::ColourToMono: return (p & 0xFFFFFF) == sourceBk ? kWhite : kBlack;
+            default: return p;
         }
     };
     const bool plainCopy = conversion == Conversion::None && rop == SRCCOPY && !mirrorX && w == sw;
@@ -145,8 +152,8 @@ size_t InfoBound(const BITMAPINFO* info) { return size_t(info->bmiHeader.biSize)
 
 }  // namespace
 
-int CDC::SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
-                           UINT scanLines, const void* bits, const BITMAPINFO* info, UINT) {
+int CDC::SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan, UINT scanLines,
+                           const void* bits, const BITMAPINFO* info, UINT) {
     if (!info || !bits || width == 0 || height == 0 || scanLines == 0) return 0;
     DibReader::Info dib;
     if (!DibReader::ReadInfo(info, InfoBound(info), &dib, nullptr)) return 0;

@@ -17,9 +17,9 @@ RECT Normalised(const RECT& r) {
 // Dash patterns of cosmetic pens: pixels on, pixels off.
 bool PatternOn(int style, int step) {
     switch (style) {
-    case PS_DOT: return (step % 6) < 3;
-    case PS_DASH: return (step % 24) < 18;
-    default: return true;
+        case PS_DOT: return (step % 6) < 3;
+        case PS_DASH: return (step % 24) < 18;
+        default: return true;
     }
 }
 
@@ -65,16 +65,16 @@ void CDC::InvertRect(const RECT& rect) { XorSurfaceRect(LogicalToSurface(Normali
 BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
     const RECT r = LogicalToSurface(Normalised(RECT{x, y, x + width, y + height}));
     switch (rop) {
-    case PATCOPY:
-        if (state_.brush && state_.brush->IsCreated() && !state_.brush->IsNull())
-            FillSurfaceRect(r, DevicePixel(state_.brush->GetColor()));
-        else if (!state_.brush)
-            FillSurfaceRect(r, DevicePixel(RGB(255, 255, 255)));
-        return TRUE;
-    case DSTINVERT: XorSurfaceRect(r, 0x00FFFFFF); return TRUE;
-    case BLACKNESS: FillSurfaceRect(r, 0xFF000000u); return TRUE;
-    case WHITENESS: FillSurfaceRect(r, 0xFFFFFFFFu); return TRUE;
-    default: return FALSE;
+        case PATCOPY:
+            if (state_.brush && state_.brush->IsCreated() && !state_.brush->IsNull())
+                FillSurfaceRect(r, DevicePixel(state_.brush->GetColor()));
+            else if (!state_.brush)
+                FillSurfaceRect(r, DevicePixel(RGB(255, 255, 255)));
+            return TRUE;
+        case DSTINVERT: XorSurfaceRect(r, 0x00FFFFFF); return TRUE;
+        case BLACKNESS: FillSurfaceRect(r, 0xFF000000u); return TRUE;
+        case WHITENESS: FillSurfaceRect(r, 0xFFFFFFFFu); return TRUE;
+        default: return FALSE;
     }
 }
 
@@ -222,8 +222,11 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
         FillLogicalRect(inner, brush->GetColor());
     }
     if (outlined) {
-        const POINT corners[5] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1},
-                                  {r.left, r.bottom - 1}, {r.left, r.top}};
+        const POINT corners[5] = {{r.left, r.top},
+                                  {r.right - 1, r.top},
+                                  {r.right - 1, r.bottom - 1},
+                                  {r.left, r.bottom - 1},
+                                  {r.left, r.top}};
         Polyline(corners, 5);  // the closing end pixel is the first corner, already drawn
     }
     return TRUE;
@@ -479,8 +482,8 @@ BOOL CDC::DrawFrameControl(RECT* rect, UINT type, UINT state) {
     if (type == DFC_SCROLL) {
         // The classic scroll button is 16 pixels square: a larger one has
         // thicker edges and a larger arrow, grown in whole pixels.
-        const long long side = std::min<long long>((long long)rect->right - rect->left,
-                                                   (long long)rect->bottom - rect->top);
+        const long long side =
+            std::min<long long>((long long)rect->right - rect->left, (long long)rect->bottom - rect->top);
         const int glyph = int(std::max<long long>(0, std::min<long long>(kMaxGlyph, side)));
         const int line = std::max(1, glyph / 16);
         const bool pushed = (state & DFCS_PUSHED) != 0;
@@ -504,10 +507,10 @@ BOOL CDC::DrawFrameControl(RECT* rect, UINT type, UINT state) {
         const COLORREF ink = GetSysColor((state & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
         for (int i = 0; i < rows; ++i) {
             switch (kind) {
-            case DFCS_SCROLLUP: FillLogicalRect(cx - i, cy - half + i, 2 * i + 1, 1, ink); break;
-            case DFCS_SCROLLLEFT: FillLogicalRect(cx - half + i, cy - i, 1, 2 * i + 1, ink); break;
-            case DFCS_SCROLLRIGHT: FillLogicalRect(cx + half - 1 - i, cy - i, 1, 2 * i + 1, ink); break;
-            default: FillLogicalRect(cx - i, cy + half - 1 - i, 2 * i + 1, 1, ink); break;
+                case DFCS_SCROLLUP: FillLogicalRect(cx - i, cy - half + i, 2 * i + 1, 1, ink); break;
+                case DFCS_SCROLLLEFT: FillLogicalRect(cx - half + i, cy - i, 1, 2 * i + 1, ink); break;
+                case DFCS_SCROLLRIGHT: FillLogicalRect(cx + half - 1 - i, cy - i, 1, 2 * i + 1, ink); break;
+                default: FillLogicalRect(cx - i, cy + half - 1 - i, 2 * i + 1, 1, ink); break;
             }
         }
         return TRUE;

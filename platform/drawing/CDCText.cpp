@@ -19,8 +19,7 @@ struct TextLine {
 constexpr int kDefaultTabChars = 8;
 
 bool IntersectRect(const RECT& a, const RECT& b, RECT* out) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     if (r.left >= r.right || r.top >= r.bottom) return false;
     *out = r;
     return true;
@@ -122,8 +121,8 @@ void ApplyEndEllipsis(FontInstance* font, TextLine* line, int maxWidth, int tabW
 }  // namespace
 
 FontInstance* CDC::CurrentFontInstance() const {
-    CFont* font = (state_.font && state_.font->IsCreated()) ? state_.font
-                                                            : static_cast<CFont*>(GetStockObject(DEFAULT_GUI_FONT));
+    CFont* font =
+        (state_.font && state_.font->IsCreated()) ? state_.font : static_cast<CFont*>(GetStockObject(DEFAULT_GUI_FONT));
     return font ? font->Instance() : nullptr;
 }
 

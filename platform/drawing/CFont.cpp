@@ -21,9 +21,9 @@ bool CFont::CreateFontIndirect(const LOGFONT* logFont) {
     return true;
 }
 
-bool CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                       BYTE quality, BYTE pitchAndFamily, const char* faceName) {
+bool CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                       BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                       BYTE pitchAndFamily, const char* faceName) {
     LOGFONT lf{};
     lf.lfHeight = height;
     lf.lfWidth = width;
@@ -54,8 +54,8 @@ bool CFont::CreatePointFontIndirect(const LOGFONT* logFont) {
     if (!logFont) return false;
     LOGFONT lf = *logFont;
     // Tenths of a point to pixels of this screen, as character height.
-    lf.lfHeight = -MulDiv(int(logFont->lfHeight < 0 ? -logFont->lfHeight : logFont->lfHeight),
-                          DisplayScale::LogPixels(), 720);
+    lf.lfHeight =
+        -MulDiv(int(logFont->lfHeight < 0 ? -logFont->lfHeight : logFont->lfHeight), DisplayScale::LogPixels(), 720);
     return CreateFontIndirect(&lf);
 }
 
@@ -63,22 +63,22 @@ bool CFont::CreateStockObject(int index) {
     LOGFONT lf{};
     lf.lfCharSet = DEFAULT_CHARSET;
     switch (index) {
-    case DEFAULT_GUI_FONT:
-        lf.lfHeight = -11;
-        lf.lfWeight = FW_NORMAL;
-        std::strcpy(lf.lfFaceName, "MS Shell Dlg");
-        break;
-    case ANSI_VAR_FONT:
-        lf.lfHeight = -11;
-        lf.lfWeight = FW_NORMAL;
-        std::strcpy(lf.lfFaceName, "MS Sans Serif");
-        break;
-    case SYSTEM_FONT:
-        lf.lfHeight = 16;
-        lf.lfWeight = FW_BOLD;
-        std::strcpy(lf.lfFaceName, "System");
-        break;
-    default: return false;
+        case DEFAULT_GUI_FONT:
+            lf.lfHeight = -11;
+            lf.lfWeight = FW_NORMAL;
+            std::strcpy(lf.lfFaceName, "MS Shell Dlg");
+            break;
+        case ANSI_VAR_FONT:
+            lf.lfHeight = -11;
+            lf.lfWeight = FW_NORMAL;
+            std::strcpy(lf.lfFaceName, "MS Sans Serif");
+            break;
+        case SYSTEM_FONT:
+            lf.lfHeight = 16;
+            lf.lfWeight = FW_BOLD;
+            std::strcpy(lf.lfFaceName, "System");
+            break;
+        default: return false;
     }
     // Stock fonts are sized for the screen, like fonts given in points.
     lf.lfHeight = DisplayScale::Scale(lf.lfHeight);

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/drawing/CGdiObject.h"
 #include "platform/GdiDefs.h"
+#include "platform/drawing/CGdiObject.h"
 
 class FontInstance;
 
@@ -16,9 +16,9 @@ public:
     ~CFont() override;
 
     bool CreateFontIndirect(const LOGFONT* logFont);
-    bool CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                    BYTE quality, BYTE pitchAndFamily, const char* faceName);
+    bool CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                    BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                    BYTE pitchAndFamily, const char* faceName);
     // Size in tenths of a point: height = -MulDiv(pointSize, logical dpi, 720).
     bool CreatePointFont(int pointSize, const char* faceName);
     bool CreatePointFontIndirect(const LOGFONT* logFont);  // lfHeight in tenths of a point

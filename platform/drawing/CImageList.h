@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/drawing/CBitmap.h"
 #include "platform/GdiDefs.h"
+#include "platform/drawing/CBitmap.h"
 #include "platform/drawing/Icon.h"
 
 class CDC;

@@ -11,10 +11,10 @@ bool CPen::CreatePen(int style, int width, COLORREF colour) {
 
 bool CPen::CreateStockObject(int index) {
     switch (index) {
-    case WHITE_PEN: return CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-    case BLACK_PEN: return CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    case NULL_PEN: return CreatePen(PS_NULL, 1, 0);
-    default: return false;
+        case WHITE_PEN: return CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+        case BLACK_PEN: return CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+        case NULL_PEN: return CreatePen(PS_NULL, 1, 0);
+        default: return false;
     }
 }
 

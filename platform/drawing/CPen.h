@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/drawing/CGdiObject.h"
 #include "platform/GdiDefs.h"
+#include "platform/drawing/CGdiObject.h"
 
 // A cosmetic pen: solid (any width, centred on the path, round ends), dotted,
 // dashed or null.

@@ -9,8 +9,7 @@ namespace {
 bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 bool IntersectRects(const RECT& a, const RECT& b, RECT* out) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     if (IsEmptyRect(r)) return false;
     *out = r;
     return true;
@@ -103,12 +102,12 @@ int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
     if (!a || (mode != RGN_COPY && !b)) return RGN_ERROR;
     std::vector<RECT> result;
     switch (mode) {
-    case RGN_COPY: result = a->rects_; break;
-    case RGN_AND: result = Intersect(a->rects_, b->rects_); break;
-    case RGN_OR: result = Union(a->rects_, b->rects_); break;
-    case RGN_DIFF: result = Subtract(a->rects_, b->rects_); break;
-    case RGN_XOR: result = Union(Subtract(a->rects_, b->rects_), Subtract(b->rects_, a->rects_)); break;
-    default: return RGN_ERROR;
+        case RGN_COPY: result = a->rects_; break;
+        case RGN_AND: result = Intersect(a->rects_, b->rects_); break;
+        case RGN_OR: result = Union(a->rects_, b->rects_); break;
+        case RGN_DIFF: result = Subtract(a->rects_, b->rects_); break;
+        case RGN_XOR: result = Union(Subtract(a->rects_, b->rects_), Subtract(b->rects_, a->rects_)); break;
+        default: return RGN_ERROR;
     }
     rects_.swap(result);
     return Complexity();

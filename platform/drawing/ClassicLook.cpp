@@ -4,17 +4,16 @@
 
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/CFont.h"
-#include "platform/window/CWnd.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/window/CWnd.h"
 
 CFont* ClassicLook::ControlFont(const CWnd* wnd) {
     if (CFont* font = wnd->GetFont()) return font;
     return static_cast<CFont*>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-void ClassicLook::PaintBackground(CWnd* wnd, CDC& dc, const RECT& rect, UINT message,
-                                  COLORREF fallback) {
+void ClassicLook::PaintBackground(CWnd* wnd, CDC& dc, const RECT& rect, UINT message, COLORREF fallback) {
     dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
     dc.SetBkColor(fallback);
     CBrush* brush = nullptr;

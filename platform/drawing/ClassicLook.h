@@ -24,8 +24,7 @@ public:
     // (`message`), after setting the default text colour. Fills `rect` with the
     // brush answered, with `fallback` when the parent gave none, and leaves it
     // alone for a null brush (transparent controls).
-    static void PaintBackground(CWnd* wnd, CDC& dc, const RECT& rect, UINT message,
-                                COLORREF fallback);
+    static void PaintBackground(CWnd* wnd, CDC& dc, const RECT& rect, UINT message, COLORREF fallback);
     // Disabled text: once in the highlight colour one pixel down and right,
     // then in the shadow colour in place.
     static void DrawEngravedText(CDC& dc, const std::string& text, RECT rect, UINT format);

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/drawing/FontResolver.h"
 #include "platform/GdiDefs.h"
+#include "platform/drawing/FontResolver.h"
 
 struct FontInstance::FaceHandle {
     FT_Face face = nullptr;
@@ -21,7 +21,7 @@ struct FontInstance::FaceHandle {
 
 namespace {
 
-constexpr int kMaxEmPixels = 2048;    // keeps glyph bitmaps within reason
+constexpr int kMaxEmPixels = 2048;  // keeps glyph bitmaps within reason
 
 FT_Library Library() {
     static FT_Library library = nullptr;
@@ -35,10 +35,10 @@ FT_Library Library() {
 
 // Text is 8-bit ANSI (Windows-1252); its 0x80-0x9F range differs from Latin-1.
 FT_ULong ToUnicode(unsigned char ch) {
-    static const uint16_t cp1252[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static const uint16_t cp1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     if (ch >= 0x80 && ch < 0xA0) return cp1252[ch - 0x80];
     return ch;
 }

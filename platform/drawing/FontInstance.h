@@ -13,10 +13,10 @@
 class FontInstance {
 public:
     struct Glyph {
-        int width = 0, height = 0;  // coverage bitmap size
-        int left = 0, top = 0;      // bitmap origin relative to the pen position (top: up from baseline)
-        int advance = 0;            // horizontal advance in whole pixels (unrotated)
-        long advance64 = 0;         // the same in 1/64 pixel, for placing runs
+        int width = 0, height = 0;      // coverage bitmap size
+        int left = 0, top = 0;          // bitmap origin relative to the pen position (top: up from baseline)
+        int advance = 0;                // horizontal advance in whole pixels (unrotated)
+        long advance64 = 0;             // the same in 1/64 pixel, for placing runs
         std::vector<uint8_t> coverage;  // width * height, 0..255
     };
 
@@ -41,7 +41,7 @@ public:
     int MaxCharWidth() const { return maxCharWidth_; }
     int UnderlinePosition() const { return underlinePos_; }  // pixels below baseline
     int UnderlineThickness() const { return underlineThickness_; }
-    int StrikeoutPosition() const { return strikeoutPos_; }   // pixels above baseline
+    int StrikeoutPosition() const { return strikeoutPos_; }  // pixels above baseline
     int Weight() const { return weight_; }
     bool Italic() const { return italic_; }
     bool Underline() const { return underline_; }

@@ -1,11 +1,11 @@
 #include "platform/drawing/FontResolver.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cctype>
 #include <map>
 #include <tuple>
+
+#include <fontconfig/fontconfig.h>
 
 #include "platform/GdiDefs.h"
 
@@ -60,7 +60,11 @@ int FontResolver::WidthPercent(const std::string& face) {
     // pixels, as the classic dialog face does, and the dialog base units
     // stay 6 x 13.
     static const std::map<std::string, int> narrowed = {
-        {"", 91}, {"ms sans serif", 91}, {"microsoft sans serif", 91}, {"ms shell dlg", 91}, {"ms shell dlg 2", 91},
+        {"", 91},
+        {"ms sans serif", 91},
+        {"microsoft sans serif", 91},
+        {"ms shell dlg", 91},
+        {"ms shell dlg 2", 91},
         {"system", 91},
     };
     auto it = narrowed.find(Lower(face));

@@ -10,22 +10,21 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kBlack = 0xFF000000u;
 
 // Stock cursor artwork: 'X' black, '.' white, anything else transparent.
-const char* const kArrow[] = {
-    "X",           "XX",          "X.X",         "X..X",        "X...X",       "X....X",     "X.....X",
-    "X......X",    "X.......X",   "X........X",  "X.....XXXXX", "X..X..X",     "X.X X..X",   "XX  X..X",
-    "X    X..X",   "     X..X",   "      X..X",  "      X..X",  "       XX",   nullptr};
-const char* const kWait[] = {
-    "XXXXXXXXXXX", "X.........X", " X.......X",  " X.......X",  " X.X.X.X.X",  "  X.X.X.X",  "   X.X.X",
-    "    X.X",     "    X.X",     "   X...X",    "  X.....X",   " X...X...X",  " X..X.X..X", " X.X.X.X.X",
-    "X.........X", "XXXXXXXXXXX", nullptr};
-const char* const kHand[] = {
-    "     XX",          "    X..X",         "    X..X",         "    X..X",      "    X..XXX",
-    "    X..X..XXX",    " XX X..X..X..XX",  "X..XX........X.X", "X...X..........X", " X.............X",
-    "  X............X", "  X...........X",  "   X..........X",  "   X.........X", "    X........X",
-    "    X........X",   "    XXXXXXXXXX",   nullptr};
-const char* const kIBeam[] = {
-    "XXX XXX", "   X", "   X", "   X", "   X", "   X", "   X", "   X",
-    "   X",    "   X", "   X", "   X", "   X", "   X", "   X", "XXX XXX", nullptr};
+const char* const kArrow[] = {"X",           "XX",         "X.X",        "X..X",      "X...X",
+                              "X....X",      "X.....X",    "X......X",   "X.......X", "X........X",
+                              "X.....XXXXX", "X..X..X",    "X.X X..X",   "XX  X..X",  "X    X..X",
+                              "     X..X",   "      X..X", "      X..X", "       XX", nullptr};
+const char* const kWait[] = {"XXXXXXXXXXX", "X.........X", " X.......X",  " X.......X",  " X.X.X.X.X", "  X.X.X.X",
+                             "   X.X.X",    "    X.X",     "    X.X",     "   X...X",    "  X.....X",  " X...X...X",
+                             " X..X.X..X",  " X.X.X.X.X",  "X.........X", "XXXXXXXXXXX", nullptr};
+const char* const kHand[] = {"     XX",          "    X..X",         "    X..X",
+                             "    X..X",         "    X..XXX",       "    X..X..XXX",
+                             " XX X..X..X..XX",  "X..XX........X.X", "X...X..........X",
+                             " X.............X", "  X............X", "  X...........X",
+                             "   X..........X",  "   X.........X",   "    X........X",
+                             "    X........X",   "    XXXXXXXXXX",   nullptr};
+const char* const kIBeam[] = {"XXX XXX", "   X", "   X", "   X", "   X", "   X", "   X",    "   X", "   X",
+                              "   X",    "   X", "   X", "   X", "   X", "   X", "XXX XXX", nullptr};
 
 Icon* MakeCursor(const char* const* art, int hotX, int hotY) {
     Icon* cursor = new Icon();
@@ -76,9 +75,9 @@ HCURSOR LoadStockCursor(UINT id) {
     static Icon* hand = MakeCursor(kHand, 5, 0);
     static Icon* ibeam = MakeCursor(kIBeam, 3, 8);
     switch (id) {
-    case IDC_WAIT: return wait;
-    case IDC_HAND: return hand;
-    case IDC_IBEAM: return ibeam;
-    default: return arrow;
+        case IDC_WAIT: return wait;
+        case IDC_HAND: return hand;
+        case IDC_IBEAM: return ibeam;
+        default: return arrow;
     }
 }

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <unordered_set>
 
-#include "platform/drawing/formats/BmpDecoder.h"
-#include "platform/drawing/DisplayScale.h"
 #include "platform/GdiDefs.h"
+#include "platform/drawing/DisplayScale.h"
+#include "platform/drawing/formats/BmpDecoder.h"
 #include "platform/drawing/formats/IconDecoder.h"
 #include "platform/drawing/formats/ImageScaler.h"
 
@@ -90,8 +90,7 @@ bool ResourceTable::AddEmbedded(UINT type, UINT id, const EmbeddedFile* files, s
     if (!found) return false;
     for (size_t i = 0; i < count && files[i].name; ++i) {
         int percent = 0;
-        if (IsScaledSibling(name, files[i].name, &percent))
-            AddScaled(type, id, percent, files[i].data, files[i].size);
+        if (IsScaledSibling(name, files[i].name, &percent)) AddScaled(type, id, percent, files[i].data, files[i].size);
     }
     return true;
 }
@@ -164,7 +163,7 @@ bool ResourceTable::LoadBitmap(UINT id, CBitmap* bitmap) const {
     } else if (source.factor == 0) {
         Surface resized;
         const bool ok = source.pixelArt ? ImageScaler::Dominant(pixels, source.width, source.height, &resized)
-                                           : ImageScaler::Average(pixels, source.width, source.height, &resized);
+                                        : ImageScaler::Average(pixels, source.width, source.height, &resized);
         if (!ok) return false;
         pixels = std::move(resized);
     }

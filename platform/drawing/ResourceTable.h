@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/drawing/CBitmap.h"
 #include "platform/EmbeddedFile.h"
+#include "platform/drawing/CBitmap.h"
 #include "platform/drawing/Icon.h"
 
 class ResourceTable {

@@ -44,8 +44,7 @@ public:
     static bool SizeIsAcceptable(int width, int height);
 
     static constexpr uint32_t FromColorRef(COLORREF c) {
-        return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) |
-               uint32_t(GetBValue(c));
+        return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c));
     }
     static constexpr COLORREF ToColorRef(uint32_t p) {
         return RGB(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));

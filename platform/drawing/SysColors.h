@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/drawing/CBrush.h"
 #include "platform/GdiDefs.h"
+#include "platform/drawing/CBrush.h"
 
 // The classic scheme's system colours (COLOR_*); 0 for unknown numbers.
 COLORREF GetSysColor(int index);

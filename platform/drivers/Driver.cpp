@@ -17,10 +17,12 @@ std::unique_ptr<Driver> Driver::CreateFromEnvironment() {
     const char* ui = std::getenv("PDFIMPORT_UI");
     const bool chosen = ui && *ui;
     bool display = false;
-    if (chosen && std::strcmp(ui, "sdl") == 0) display = true;
+    if (chosen && std::strcmp(ui, "sdl") == 0)
+        display = true;
     else if (chosen && std::strcmp(ui, "offscreen") != 0)
         std::cerr << "PDFIMPORT_UI=" << ui << ": unknown, use offscreen or sdl; running offscreen\n";
-    else if (!chosen) display = DisplayPresent();
+    else if (!chosen)
+        display = DisplayPresent();
     if (display) {
         if (std::unique_ptr<SdlDriver> sdl = SdlDriver::Open(std::cerr)) return sdl;
         std::cerr << "the display cannot be opened; running offscreen\n";

@@ -8,17 +8,17 @@
 #include <memory>
 #include <string>
 
-#include "platform/drawing/Icon.h"
-#include "platform/drivers/offscreen/ScriptAction.h"
-#include "platform/drawing/Surface.h"
 #include "platform/WinTypes.h"
+#include "platform/drawing/Icon.h"
+#include "platform/drawing/Surface.h"
+#include "platform/drivers/offscreen/ScriptAction.h"
 
 enum class PopupKind { Dialog, Menu, Tooltip };
 
 struct DriverWindowSpec {
     std::string caption;
-    RECT rect;           // client area in screen coordinates
-    int owner = 0;       // driver window of the owner, 0 for none
+    RECT rect;      // client area in screen coordinates
+    int owner = 0;  // driver window of the owner, 0 for none
     PopupKind kind = PopupKind::Dialog;
 };
 
@@ -30,26 +30,26 @@ struct InputEvent {
         KeyDown,
         KeyUp,
         Char,
-        Close,   // the close box; window 0: the active window (a scripted run ends)
-        Script,  // a scripted action for the framework to carry out
-        Leave,   // the pointer left the window
+        Close,     // the close box; window 0: the active window (a scripted run ends)
+        Script,    // a scripted action for the framework to carry out
+        Leave,     // the pointer left the window
         Activate,  // the desktop gave the window the keyboard focus
     };
     Type type = Type::MouseMove;
-    int window = 0;        // driver window
-    int x = 0, y = 0;      // client coordinates of that window
-    int button = 0;        // 0 left, 1 right, 2 middle
+    int window = 0;            // driver window
+    int x = 0, y = 0;          // client coordinates of that window
+    int button = 0;            // 0 left, 1 right, 2 middle
     bool doubleClick = false;  // MouseDown: the second press of a double click
-    unsigned key = 0;      // virtual key, or the character of Char
-    unsigned modifiers = 0;  // MK_SHIFT | MK_CONTROL
-    ScriptAction action;   // Script events
+    unsigned key = 0;          // virtual key, or the character of Char
+    unsigned modifiers = 0;    // MK_SHIFT | MK_CONTROL
+    ScriptAction action;       // Script events
 };
 
 struct OpenFileRequest {
-    std::string filter;        // "Description|pattern|...||"
+    std::string filter;  // "Description|pattern|...||"
     std::string defaultExtension;
     std::string initialName;
-    int owner = 0;             // driver window
+    int owner = 0;  // driver window
 };
 
 class Driver {

@@ -1,12 +1,12 @@
 #include "platform/filedialog/BuiltinFileDialog.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/stock/CListBox.h"
 
@@ -29,9 +29,10 @@ DWORD_PTR ItemData(size_t entry, DWORD_PTR kind) { return DWORD_PTR(entry) * 4 +
 
 }  // namespace
 
-BuiltinFileDialog::BuiltinFileDialog(const FileTypeFilter& filter, const std::string& defaultExtension,
-                                     CWnd* owner)
-    : m_template(MakeTemplate()), m_filter(filter), m_defaultExtension(defaultExtension) {
+BuiltinFileDialog::BuiltinFileDialog(const FileTypeFilter& filter, const std::string& defaultExtension, CWnd* owner)
+    : m_template(MakeTemplate()),
+      m_filter(filter),
+      m_defaultExtension(defaultExtension) {
     CListBox::RegisterWindowClass();
     InitModalIndirect(&m_template, owner);
 }
@@ -41,8 +42,16 @@ BuiltinFileDialog::~BuiltinFileDialog() = default;
 DialogTemplate BuiltinFileDialog::MakeTemplate() {
     const DWORD label = SS_LEFTNOWORDWRAP | SS_NOPREFIX;
     return DialogTemplate{
-        0, "Open", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 280, 192,
-        "MS Sans Serif", 8,
+        0,
+        "Open",
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+        0,
+        0,
+        0,
+        280,
+        192,
+        "MS Sans Serif",
+        8,
         {
             DialogItemTemplate{IDC_STATIC, "Static", "Look in:", 7, 7, 40, 8, label},
             DialogItemTemplate{IDC_FOLDER, "Static", "", 55, 7, 218, 8, label | SS_ENDELLIPSIS},
@@ -84,7 +93,8 @@ bool BuiltinFileDialog::ShowFolder(const std::string& folder, bool reportFailure
     FolderListing listing;
     std::string error;
     const FileTypeFilter& filter = m_filter;
-    if (!listing.Read(folder, [&filter](const std::string& name) { return filter.Matches(0, name); }, error)) {
+    if (!listing.Read(
+            folder, [&filter](const std::string& name) { return filter.Matches(0, name); }, error)) {
         if (reportFailure) Complain(folder + "\nThe folder cannot be opened: " + error + ".");
         return false;
     }
@@ -176,8 +186,10 @@ void BuiltinFileDialog::OnOK() {
     std::string typed;
     GetDlgItemText(IDC_FILE_NAME, typed);
     const bool listChoice = GetFocus() == list && list->SendMessage(LB_GETCURSEL) != LB_ERR;
-    if (listChoice || typed.empty()) OpenSelected();
-    else OpenTyped(typed);
+    if (listChoice || typed.empty())
+        OpenSelected();
+    else
+        OpenTyped(typed);
 }
 
 BOOL BuiltinFileDialog::PreTranslateMessage(MSG* pMsg) {

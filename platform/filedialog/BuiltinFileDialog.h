@@ -11,10 +11,10 @@
 
 #include <string>
 
-#include "platform/window/CDialog.h"
-#include "platform/window/DialogTemplate.h"
 #include "platform/filedialog/FileTypeFilter.h"
 #include "platform/filedialog/FolderListing.h"
+#include "platform/window/CDialog.h"
+#include "platform/window/DialogTemplate.h"
 
 class BuiltinFileDialog : public CDialog {
 public:

@@ -5,13 +5,13 @@
 #include <iostream>
 
 #include "platform/filedialog/BuiltinFileDialog.h"
-#include "platform/window/CWnd.h"
 #include "platform/filedialog/FolderListing.h"
 #include "platform/filedialog/PortalFileChooser.h"
+#include "platform/window/CWnd.h"
 #include "platform/window/WindowManager.h"
 
-CFileDialog::CFileDialog(BOOL, const char* lpszDefExt, const char* lpszFileName,
-                         DWORD dwFlags, const char* lpszFilter, CWnd* pParentWnd)
+CFileDialog::CFileDialog(BOOL, const char* lpszDefExt, const char* lpszFileName, DWORD dwFlags, const char* lpszFilter,
+                         CWnd* pParentWnd)
     : m_flags(dwFlags),
       m_defExt(lpszDefExt ? lpszDefExt : ""),
       m_fileName(lpszFileName ? lpszFileName : ""),

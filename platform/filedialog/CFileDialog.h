@@ -20,9 +20,8 @@ public:
 
     // lpszFilter: "Description|pattern|...||". Only the open dialog exists:
     // bOpenFileDialog is accepted for the classic signature.
-    CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt = nullptr,
-                const char* lpszFileName = nullptr, DWORD dwFlags = OFN_HIDEREADONLY,
-                const char* lpszFilter = nullptr, CWnd* pParentWnd = nullptr);
+    CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt = nullptr, const char* lpszFileName = nullptr,
+                DWORD dwFlags = OFN_HIDEREADONLY, const char* lpszFilter = nullptr, CWnd* pParentWnd = nullptr);
     virtual ~CFileDialog() = default;
 
     // IDOK with a chosen file, IDCANCEL otherwise; nothing changes on cancel.

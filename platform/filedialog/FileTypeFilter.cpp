@@ -1,8 +1,8 @@
 #include "platform/filedialog/FileTypeFilter.h"
 
-#include <fnmatch.h>
-
 #include <cctype>
+
+#include <fnmatch.h>
 
 namespace {
 
@@ -54,8 +54,10 @@ bool FileTypeFilter::Matches(size_t typeIndex, const std::string& name) const {
 
 std::string FileTypeFilter::ExtensionOf(const std::string& defaultExtension) {
     std::string extension = Trim(defaultExtension);
-    if (extension.compare(0, 2, "*.") == 0) extension.erase(0, 2);
-    else if (!extension.empty() && extension[0] == '.') extension.erase(0, 1);
+    if (extension.compare(0, 2, "*.") == 0)
+        extension.erase(0, 2);
+    else if (!extension.empty() && extension[0] == '.')
+        extension.erase(0, 1);
     if (extension.find_first_of("*?[/") != std::string::npos) return std::string();
     return extension;
 }
@@ -65,8 +67,10 @@ std::string FileTypeFilter::AnyCaseGlob(const std::string& pattern) {
     bool inClass = false;
     for (char c : pattern) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '[') inClass = true;
-        else if (c == ']') inClass = false;
+        if (c == '[')
+            inClass = true;
+        else if (c == ']')
+            inClass = false;
         if (!inClass && std::isalpha(u) && std::tolower(u) != std::toupper(u)) {
             glob += '[';
             glob += char(std::tolower(u));

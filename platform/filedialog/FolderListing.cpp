@@ -1,14 +1,14 @@
 #include "platform/filedialog/FolderListing.h"
 
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,8 +53,10 @@ bool FolderListing::Read(const std::string& folder, const std::function<bool(con
         // Links count as what they point to.
         struct stat info {};
         if (stat(Join(folder, name).c_str(), &info) != 0) continue;
-        if (S_ISDIR(info.st_mode)) m_entries.push_back(FolderEntry{name, true});
-        else if (S_ISREG(info.st_mode) && acceptFile && acceptFile(name)) m_entries.push_back(FolderEntry{name, false});
+        if (S_ISDIR(info.st_mode))
+            m_entries.push_back(FolderEntry{name, true});
+        else if (S_ISREG(info.st_mode) && acceptFile && acceptFile(name))
+            m_entries.push_back(FolderEntry{name, false});
     }
     std::sort(m_entries.begin(), m_entries.end(), NameLess);
     return true;

@@ -23,8 +23,7 @@ public:
     static constexpr size_t kMaxEntries = 65536;
 
     // Lists `folder`; false and the system's reason when it cannot be read.
-    bool Read(const std::string& folder, const std::function<bool(const std::string&)>& acceptFile,
-              std::string& error);
+    bool Read(const std::string& folder, const std::function<bool(const std::string&)>& acceptFile, std::string& error);
     const std::vector<FolderEntry>& Entries() const { return m_entries; }
     // The folder held more than kMaxEntries entries.
     bool Truncated() const { return m_truncated; }

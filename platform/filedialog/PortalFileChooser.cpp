@@ -1,14 +1,14 @@
 #include "platform/filedialog/PortalFileChooser.h"
 
-#include <dbus/dbus.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include <dbus/dbus.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -172,7 +172,8 @@ std::string ResponseRule() {
 
 std::string OwnerRule() {
     return "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
-           "member='NameOwnerChanged',arg0='" + std::string(PortalFileChooser::kServiceName) + "'";
+           "member='NameOwnerChanged',arg0='" +
+           std::string(PortalFileChooser::kServiceName) + "'";
 }
 
 // NameOwnerChanged telling that the portal has no owner any more.
@@ -302,8 +303,8 @@ bool PortalFileChooser::PathFromFileUri(const std::string& uri, std::string& pat
     return true;
 }
 
-PortalFileChooser::Outcome PortalFileChooser::OpenFile(const Request& request, std::string& path,
-                                                       std::string& error, const IdleHandler& idle) {
+PortalFileChooser::Outcome PortalFileChooser::OpenFile(const Request& request, std::string& path, std::string& error,
+                                                       const IdleHandler& idle) {
     if (!m_bus && !Connect(error)) return Outcome::Failed;
     static unsigned counter = 0;
     const std::string token = "pdfimport" + std::to_string(unsigned(getpid())) + "_" + std::to_string(++counter);
@@ -375,7 +376,8 @@ PortalFileChooser::Outcome PortalFileChooser::OpenFile(const Request& request, s
                 continue;
             DBusMessageIter args;
             dbus_uint32_t response = 2;
-            if (!dbus_message_iter_init(message.get(), &args) || dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_UINT32) {
+            if (!dbus_message_iter_init(message.get(), &args) ||
+                dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_UINT32) {
                 error = "the file chooser's answer cannot be read";
                 return Outcome::Failed;
             }

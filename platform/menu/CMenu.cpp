@@ -1,10 +1,10 @@
 #include "platform/menu/CMenu.h"
 
-#include "platform/menu/PopupMenuWindow.h"
-
 #include <algorithm>
 #include <cstring>
 #include <map>
+
+#include "platform/menu/PopupMenuWindow.h"
 
 namespace {
 
@@ -221,8 +221,8 @@ BOOL CMenu::GetMenuItemInfo(UINT item, MENUITEMINFO* info, BOOL byPosition) cons
     if (index < 0) return FALSE;
     const MenuItem& record = (*MenuTable::Items(owner))[size_t(index)];
     if (info->fMask & (MIIM_TYPE | MIIM_FTYPE))
-        info->fType = record.flags & (MF_SEPARATOR | MF_OWNERDRAW | MF_POPUP | MF_BITMAP |
-                                      MF_MENUBREAK | MF_MENUBARBREAK);
+        info->fType =
+            record.flags & (MF_SEPARATOR | MF_OWNERDRAW | MF_POPUP | MF_BITMAP | MF_MENUBREAK | MF_MENUBARBREAK);
     if (info->fMask & MIIM_STATE) info->fState = record.flags & kStateBits;
     if (info->fMask & MIIM_ID) info->wID = UINT(record.id);
     if (info->fMask & MIIM_SUBMENU) info->hSubMenu = record.subMenu;

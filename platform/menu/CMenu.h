@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/menu/MenuTable.h"
 #include "platform/WinTypes.h"
+#include "platform/menu/MenuTable.h"
 
 class CWnd;
 struct DRAWITEMSTRUCT;
@@ -65,8 +65,8 @@ constexpr UINT MIIM_FTYPE = 0x0100;
 struct MENUITEMINFO {
     UINT cbSize;
     UINT fMask;
-    UINT fType;      // MF_ type bits (string, separator, owner-draw, popup...)
-    UINT fState;     // MF_ state bits (grayed, disabled, checked, hilite, default)
+    UINT fType;   // MF_ type bits (string, separator, owner-draw, popup...)
+    UINT fState;  // MF_ state bits (grayed, disabled, checked, hilite, default)
     UINT wID;
     HMENU hSubMenu;
     ULONG_PTR dwItemData;
@@ -101,7 +101,7 @@ public:
     // Removes an item and destroys a submenu it holds.
     BOOL DeleteMenu(UINT position, UINT flags);
 
-    UINT GetMenuItemCount() const;  // (UINT)-1 for a menu that does not exist
+    UINT GetMenuItemCount() const;           // (UINT)-1 for a menu that does not exist
     UINT GetMenuItemID(int position) const;  // 0 for separators, (UINT)-1 for popups
     UINT GetMenuState(UINT id, UINT flags) const;
     int GetMenuString(UINT id, std::string& text, UINT flags) const;

@@ -1,8 +1,8 @@
 #include "platform/menu/MenuTemplate.h"
 
-#include "platform/menu/CMenu.h"
 #include "platform/GdiDefs.h"
 #include "platform/drawing/ResourceTable.h"
+#include "platform/menu/CMenu.h"
 
 namespace {
 

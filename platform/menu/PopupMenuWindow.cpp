@@ -4,10 +4,10 @@
 #include <cctype>
 
 #include "platform/drawing/CDC.h"
-#include "platform/window/CPaintDC.h"
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/window/CPaintDC.h"
 #include "platform/window/WindowManager.h"
 
 namespace {
@@ -105,10 +105,14 @@ UINT PopupMenuWindow::Track(UINT flags, int x, int y) {
     m_items = *items;
     m_flags = flags;
     CSize size = Measure();
-    if (flags & TPM_RIGHTALIGN) x -= size.cx;
-    else if (flags & TPM_CENTERALIGN) x -= size.cx / 2;
-    if (flags & TPM_BOTTOMALIGN) y -= size.cy;
-    else if (flags & TPM_VCENTERALIGN) y -= size.cy / 2;
+    if (flags & TPM_RIGHTALIGN)
+        x -= size.cx;
+    else if (flags & TPM_CENTERALIGN)
+        x -= size.cx / 2;
+    if (flags & TPM_BOTTOMALIGN)
+        y -= size.cy;
+    else if (flags & TPM_VCENTERALIGN)
+        y -= size.cy / 2;
     // Keep the menu on the screen: shift it left, and above the point when
     // there is no room below.
     SIZE screen = WindowManager::Instance().GetDriver().ScreenSize();
@@ -121,8 +125,8 @@ UINT PopupMenuWindow::Track(UINT flags, int x, int y) {
     y = std::max(y, 0);
 
     CWnd* owner = m_owner ? m_owner->GetTopLevelParent() : nullptr;
-    if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP,
-                  CRect(x, y, x + size.cx, y + size.cy), owner, 0))
+    if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP, CRect(x, y, x + size.cx, y + size.cy),
+                  owner, 0))
         return 0;
     CWnd* previousFocus = GetFocus();
     ShowWindow(SW_SHOWNA);
@@ -140,8 +144,7 @@ UINT PopupMenuWindow::Track(UINT flags, int x, int y) {
 bool PopupMenuWindow::LocateScriptItem(ScriptItem kind, int value, POINT& clientPoint) const {
     if (kind != ScriptItem::MenuCommand) return false;
     for (size_t i = 0; i < m_items.size() && i < m_rects.size(); ++i) {
-        if (IsSeparator(i) || (m_items[i].flags & MF_POPUP) || m_items[i].id != UINT_PTR(UINT(value)))
-            continue;
+        if (IsSeparator(i) || (m_items[i].flags & MF_POPUP) || m_items[i].id != UINT_PTR(UINT(value))) continue;
         clientPoint = m_rects[i].CenterPoint();
         return true;
     }
@@ -223,11 +226,8 @@ void PopupMenuWindow::OpenSubmenu(int item) {
             m_exit = Exit::Chosen;
             EndModalLoop(int(command));
             return;
-        case Exit::DismissAll:
-            Leave(Exit::DismissAll);
-            return;
-        default:
-            break;
+        case Exit::DismissAll: Leave(Exit::DismissAll); return;
+        default: break;
     }
     // Back in this menu: it takes the mouse again and handles what made the
     // submenu close, when that happened over it.
@@ -269,7 +269,10 @@ void PopupMenuWindow::OnCharacter(UINT ch) {
         const std::string& text = m_items[i].text;
         for (size_t k = 0; k + 1 < text.size(); ++k) {
             if (text[k] != '&') continue;
-            if (text[k + 1] == '&') { ++k; continue; }
+            if (text[k + 1] == '&') {
+                ++k;
+                continue;
+            }
             if (std::tolower(static_cast<unsigned char>(text[k + 1])) == lower) matches.push_back(int(i));
             break;
         }
@@ -286,8 +289,7 @@ void PopupMenuWindow::OnCharacter(UINT ch) {
         return;
     }
     if (!m_owner) return;
-    LRESULT answer = m_owner->SendMessage(WM_MENUCHAR, MAKEWPARAM(ch, MF_POPUP),
-                                          reinterpret_cast<LPARAM>(m_menu));
+    LRESULT answer = m_owner->SendMessage(WM_MENUCHAR, MAKEWPARAM(ch, MF_POPUP), reinterpret_cast<LPARAM>(m_menu));
     switch (HIWORD(uintptr_t(answer))) {
         case MNC_CLOSE: Dismiss(); break;
         case MNC_EXECUTE: {
@@ -312,11 +314,8 @@ LRESULT PopupMenuWindow::DefWindowProc(UINT message, WPARAM wParam, LPARAM lPara
     CRect client;
     if (m_hWnd) GetClientRect(&client);
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
+        case WM_PAINT: Paint(); return 0;
+        case WM_ERASEBKGND: return 1;
         case WM_MOUSEMOVE:
             if (!client.PtInRect(point) && m_parentPopup) {
                 MouseOutside(message, point);
@@ -347,8 +346,14 @@ LRESULT PopupMenuWindow::DefWindowProc(UINT message, WPARAM wParam, LPARAM lPara
             switch (wParam) {
                 case VK_UP: MoveHot(-1); break;
                 case VK_DOWN: MoveHot(1); break;
-                case VK_HOME: SetHot(-1); MoveHot(1); break;
-                case VK_END: SetHot(-1); MoveHot(-1); break;
+                case VK_HOME:
+                    SetHot(-1);
+                    MoveHot(1);
+                    break;
+                case VK_END:
+                    SetHot(-1);
+                    MoveHot(-1);
+                    break;
                 case VK_RETURN: Choose(m_hot); break;
                 case VK_RIGHT: OpenSubmenu(m_hot); break;
                 case VK_LEFT:
@@ -361,18 +366,14 @@ LRESULT PopupMenuWindow::DefWindowProc(UINT message, WPARAM wParam, LPARAM lPara
         case WM_CHAR:
             if (wParam > ' ' && wParam != 0x7F) OnCharacter(UINT(wParam));
             return 0;
-        case WM_GETDLGCODE:
-            return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;
+        case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;
         case WM_CLOSE:
-        case WM_CANCELMODE:
-            Dismiss();
-            return 0;
+        case WM_CANCELMODE: Dismiss(); return 0;
         case WM_CAPTURECHANGED:
             // A submenu taking the mouse is part of this menu.
             if (reinterpret_cast<CWnd*>(lParam) != this && m_openItem < 0 && IsInModalLoop()) Dismiss();
             return 0;
-        default:
-            break;
+        default: break;
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
 }

@@ -66,8 +66,8 @@ private:
     int m_hot = -1;
     bool m_finished = false;
     PopupMenuWindow* m_parentPopup = nullptr;
-    int m_openItem = -1;     // the item whose submenu is open
+    int m_openItem = -1;  // the item whose submenu is open
     Exit m_exit = Exit::Open;
-    UINT m_forwardMessage = 0;  // with Back: the mouse message for the parent
+    UINT m_forwardMessage = 0;   // with Back: the mouse message for the parent
     POINT m_forwardPoint{0, 0};  // and where it happened, on the screen
 };

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/drawing/CDC.h"
-#include "platform/window/CPaintDC.h"
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/window/CPaintDC.h"
 #include "platform/window/WindowManager.h"
 
 namespace {
@@ -42,14 +42,12 @@ void CButton::TakeOverState(CWnd& previous) {
 
 bool CButton::IsPushLike() const {
     UINT type = Type();
-    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW ||
-           type == BS_USERBUTTON;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW || type == BS_USERBUTTON;
 }
 
 bool CButton::IsCheckLike() const {
     UINT type = Type();
-    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
-           type == BS_AUTO3STATE;
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
 }
 
 bool CButton::IsRadio() const {
@@ -64,9 +62,7 @@ void CButton::SetCheck(int check) { SendMessage(BM_SETCHECK, WPARAM(check)); }
 UINT CButton::GetState() const { return UINT(const_cast<CButton*>(this)->SendMessage(BM_GETSTATE)); }
 void CButton::SetState(BOOL pushed) { SendMessage(BM_SETSTATE, WPARAM(pushed)); }
 
-void CButton::SetButtonStyle(UINT style, BOOL redraw) {
-    SendMessage(BM_SETSTYLE, WPARAM(style), LPARAM(redraw));
-}
+void CButton::SetButtonStyle(UINT style, BOOL redraw) { SendMessage(BM_SETSTYLE, WPARAM(style), LPARAM(redraw)); }
 
 void CButton::Click() { SendMessage(BM_CLICK); }
 
@@ -94,8 +90,7 @@ void CButton::UncheckGroupSiblings() {
         if (i > self && (sibling->GetStyle() & WS_GROUP)) break;
         if (sibling == this) continue;
         if (sibling->GetWindowClassName() != "Button" && !dynamic_cast<CButton*>(sibling)) continue;
-        if ((sibling->GetStyle() & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
-            sibling->SendMessage(BM_SETCHECK, BST_UNCHECKED);
+        if ((sibling->GetStyle() & BS_TYPEMASK) == BS_AUTORADIOBUTTON) sibling->SendMessage(BM_SETCHECK, BST_UNCHECKED);
     }
 }
 
@@ -146,25 +141,14 @@ void CButton::OnButtonUp(CPoint point) {
 
 LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;  // painting covers the whole button
-        case WM_GETDLGCODE:
-            return LRESULT(DialogCode());
-        case WM_NCHITTEST:
-            return Type() == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
+        case WM_PAINT: Paint(); return 0;
+        case WM_ERASEBKGND: return 1;  // painting covers the whole button
+        case WM_GETDLGCODE: return LRESULT(DialogCode());
+        case WM_NCHITTEST: return Type() == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            OnButtonDown();
-            return 0;
-        case WM_MOUSEMOVE:
-            OnButtonMove(wParam, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
-            return 0;
-        case WM_LBUTTONUP:
-            OnButtonUp(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
-            return 0;
+        case WM_LBUTTONDBLCLK: OnButtonDown(); return 0;
+        case WM_MOUSEMOVE: OnButtonMove(wParam, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); return 0;
+        case WM_LBUTTONUP: OnButtonUp(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); return 0;
         case WM_CAPTURECHANGED:
             if (m_tracking && reinterpret_cast<CWnd*>(lParam) != this) {
                 m_tracking = false;
@@ -194,21 +178,17 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             Invalidate(FALSE);
             if (CWnd* parent = GetParent(); parent && (GetStyle() & BS_NOTIFY))
-                parent->SendMessage(WM_COMMAND,
-                                    MAKEWPARAM(UINT(GetDlgCtrlID()),
-                                               message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS),
-                                    reinterpret_cast<LPARAM>(this));
+                parent->SendMessage(
+                    WM_COMMAND, MAKEWPARAM(UINT(GetDlgCtrlID()), message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS),
+                    reinterpret_cast<LPARAM>(this));
             return 0;
-        case WM_ENABLE:
-            Invalidate(FALSE);
-            return 0;
+        case WM_ENABLE: Invalidate(FALSE); return 0;
         case WM_SETTEXT: {
             LRESULT result = CWnd::DefWindowProc(message, wParam, lParam);
             Invalidate(FALSE);
             return result;
         }
-        case BM_GETCHECK:
-            return IsCheckLike() || IsRadio() ? m_check : BST_UNCHECKED;
+        case BM_GETCHECK: return IsCheckLike() || IsRadio() ? m_check : BST_UNCHECKED;
         case BM_SETCHECK: {
             if (!IsCheckLike() && !IsRadio()) return 0;
             int check = int(wParam);
@@ -222,11 +202,9 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case BM_GETSTATE:
-            return LRESULT((IsCheckLike() || IsRadio() ? UINT(m_check) : 0u) |
-                           (m_pushed ? BST_PUSHED : 0u) | (HasFocus() ? BST_FOCUS : 0u));
-        case BM_SETSTATE:
-            SetPushed(wParam != 0);
-            return 0;
+            return LRESULT((IsCheckLike() || IsRadio() ? UINT(m_check) : 0u) | (m_pushed ? BST_PUSHED : 0u) |
+                           (HasFocus() ? BST_FOCUS : 0u));
+        case BM_SETSTATE: SetPushed(wParam != 0); return 0;
         case BM_SETSTYLE:
             ModifyStyle(BS_TYPEMASK, DWORD(wParam) & BS_TYPEMASK);
             if (lParam) Invalidate(FALSE);
@@ -237,23 +215,19 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 case BS_AUTOCHECKBOX:
                     SendMessage(BM_SETCHECK, m_check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
                     break;
-                case BS_AUTO3STATE:
-                    SendMessage(BM_SETCHECK, WPARAM((m_check + 1) % 3));
-                    break;
+                case BS_AUTO3STATE: SendMessage(BM_SETCHECK, WPARAM((m_check + 1) % 3)); break;
                 case BS_AUTORADIOBUTTON:
                     SendMessage(BM_SETCHECK, BST_CHECKED);
                     UncheckGroupSiblings();
                     break;
-                default:
-                    break;
+                default: break;
             }
             if (CWnd* parent = GetParent())
                 parent->SendMessage(WM_COMMAND, MAKEWPARAM(UINT(GetDlgCtrlID()), BN_CLICKED),
                                     reinterpret_cast<LPARAM>(this));
             return 0;
         }
-        default:
-            break;
+        default: break;
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
@@ -264,12 +238,8 @@ void CButton::Paint() {
     GetClientRect(&client);
     dc.SelectObject(ClassicLook::ControlFont(this));
     switch (Type()) {
-        case BS_OWNERDRAW:
-            RequestOwnerDraw(dc, client);
-            break;
-        case BS_GROUPBOX:
-            PaintGroupBox(dc, client);
-            break;
+        case BS_OWNERDRAW: RequestOwnerDraw(dc, client); break;
+        case BS_GROUPBOX: PaintGroupBox(dc, client); break;
         default:
             if (IsCheckLike() || IsRadio())
                 PaintCheckOrRadio(dc, client);
@@ -284,8 +254,8 @@ void CButton::RequestOwnerDraw(CDC& dc, const CRect& client) {
     item.CtlType = ODT_BUTTON;
     item.CtlID = UINT(GetDlgCtrlID());
     item.itemAction = ODA_DRAWENTIRE;
-    item.itemState = (m_pushed ? ODS_SELECTED : 0u) | (HasFocus() ? ODS_FOCUS : 0u) |
-                     (IsWindowEnabled() ? 0u : ODS_DISABLED);
+    item.itemState =
+        (m_pushed ? ODS_SELECTED : 0u) | (HasFocus() ? ODS_FOCUS : 0u) | (IsWindowEnabled() ? 0u : ODS_DISABLED);
     item.hwndItem = this;
     item.hDC = &dc;
     item.rcItem = client;
@@ -328,8 +298,7 @@ void CButton::PaintPushButton(CDC& dc, const CRect& client) {
     CRect text = face;
     text.DeflateRect(DisplayScale::Scale(kPushTextInset), DisplayScale::Scale(kPushTextInset));
     if (m_pushed) text.OffsetRect(line, line);
-    UINT format = (GetStyle() & BS_MULTILINE) ? DT_CENTER | DT_WORDBREAK
-                                              : DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    UINT format = (GetStyle() & BS_MULTILINE) ? DT_CENTER | DT_WORDBREAK : DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     DrawCaption(dc, text, format);
     if (HasFocus()) {
         CRect focus = face;
@@ -363,8 +332,7 @@ void CButton::PaintCheckOrRadio(CDC& dc, const CRect& client) {
     else
         text.left = box.right + DisplayScale::Scale(kCheckTextGap);
     UINT align = leftText ? DT_RIGHT : DT_LEFT;
-    UINT format = (GetStyle() & BS_MULTILINE) ? align | DT_WORDBREAK
-                                              : align | DT_VCENTER | DT_SINGLELINE;
+    UINT format = (GetStyle() & BS_MULTILINE) ? align | DT_WORDBREAK : align | DT_VCENTER | DT_SINGLELINE;
     DrawCaption(dc, text, format);
     if (HasFocus() && !GetWindowText().empty()) {
         // The focus rectangle hugs the caption, one pixel out.

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/window/CClientDC.h"
 #include "platform/drawing/CDC.h"
-#include "platform/window/CPaintDC.h"
 #include "platform/drawing/ClassicLook.h"
-#include "platform/window/Clipboard.h"
 #include "platform/drawing/DisplayScale.h"
-#include "platform/window/KeyboardState.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/window/CClientDC.h"
+#include "platform/window/CPaintDC.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/KeyboardState.h"
 #include "platform/window/WindowManager.h"
 
 namespace {
@@ -50,8 +50,7 @@ void CEdit::SetSel(int startChar, int endChar, BOOL noScroll) {
 
 void CEdit::GetSel(int& startChar, int& endChar) const {
     DWORD start = 0, end = 0;
-    const_cast<CEdit*>(this)->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                                          reinterpret_cast<LPARAM>(&end));
+    const_cast<CEdit*>(this)->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     startChar = int(start);
     endChar = int(end);
 }
@@ -107,8 +106,7 @@ void CEdit::ScrollToCaret() {
 
 void CEdit::Notify(UINT code) {
     if (CWnd* parent = GetParent())
-        parent->SendMessage(WM_COMMAND, MAKEWPARAM(UINT(GetDlgCtrlID()), code),
-                            reinterpret_cast<LPARAM>(this));
+        parent->SendMessage(WM_COMMAND, MAKEWPARAM(UINT(GetDlgCtrlID()), code), reinterpret_cast<LPARAM>(this));
 }
 
 void CEdit::CommitEdit(const std::string& before) {
@@ -132,8 +130,7 @@ bool CEdit::Insert(const std::string& text) {
         filtered += c;
     }
     if (m_limit > 0) {
-        size_t room = m_limit - std::min<size_t>(m_limit, model.Text().size() -
-                                                              (model.SelEnd() - model.SelStart()));
+        size_t room = m_limit - std::min<size_t>(m_limit, model.Text().size() - (model.SelEnd() - model.SelStart()));
         filtered.resize(std::min(filtered.size(), room));
     }
     std::string before = model.Text();
@@ -159,10 +156,16 @@ bool CEdit::OnKeyDown(UINT key) {
     std::string before = model.Text();
     switch (key) {
         case VK_LEFT:
-            if (control) model.MoveWordLeft(shift); else model.MoveLeft(shift);
+            if (control)
+                model.MoveWordLeft(shift);
+            else
+                model.MoveLeft(shift);
             break;
         case VK_RIGHT:
-            if (control) model.MoveWordRight(shift); else model.MoveRight(shift);
+            if (control)
+                model.MoveWordRight(shift);
+            else
+                model.MoveRight(shift);
             break;
         case VK_HOME: model.MoveHome(shift); break;
         case VK_END: model.MoveEnd(shift); break;
@@ -174,8 +177,7 @@ bool CEdit::OnKeyDown(UINT key) {
             if (!control) return false;
             model.SelectAll();
             break;
-        default:
-            return false;
+        default: return false;
     }
     CommitEdit(before);
     return true;
@@ -214,8 +216,8 @@ void CEdit::OnCharacter(UINT ch) {
 void CEdit::OnMouseDown(WPARAM flags, CPoint point, bool doubleClick) {
     if (!HasFocus()) SetFocus();
     EditLineModel& model = Model();
-    size_t pos = model.PositionAt(point.x - TextOrigin() - model.ScrollOffset(),
-                                  [this](size_t n) { return PrefixWidth(n); });
+    size_t pos =
+        model.PositionAt(point.x - TextOrigin() - model.ScrollOffset(), [this](size_t n) { return PrefixWidth(n); });
     if (doubleClick) {
         // The word under the pointer.
         const std::string& text = model.Text();
@@ -234,8 +236,8 @@ void CEdit::OnMouseDown(WPARAM flags, CPoint point, bool doubleClick) {
 void CEdit::OnMouseDrag(CPoint point) {
     if (!m_selecting || GetCapture() != this) return;
     EditLineModel& model = Model();
-    size_t pos = model.PositionAt(point.x - TextOrigin() - model.ScrollOffset(),
-                                  [this](size_t n) { return PrefixWidth(n); });
+    size_t pos =
+        model.PositionAt(point.x - TextOrigin() - model.ScrollOffset(), [this](size_t n) { return PrefixWidth(n); });
     model.MoveTo(pos, true);
     CommitEdit(model.Text());
 }
@@ -263,13 +265,9 @@ void CEdit::OnSetSel(int start, int end) {
 
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_GETDLGCODE:
-            return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        case WM_PAINT: Paint(); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
         case WM_SETCURSOR:
             if (LOWORD(uintptr_t(lParam)) == HTCLIENT) {
                 ::SetCursor(LoadStockCursor(IDC_IBEAM));
@@ -285,9 +283,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             Invalidate(FALSE);
             Notify(EN_KILLFOCUS);
             return 0;
-        case WM_ENABLE:
-            Invalidate(FALSE);
-            return 0;
+        case WM_ENABLE: Invalidate(FALSE); return 0;
         case WM_KEYDOWN:
             if (OnKeyDown(UINT(wParam))) return 0;
             break;
@@ -297,26 +293,19 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             break;
-        case WM_CHAR:
-            OnCharacter(UINT(wParam));
-            return 0;
+        case WM_CHAR: OnCharacter(UINT(wParam)); return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            OnMouseDown(wParam, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)),
-                        message == WM_LBUTTONDBLCLK);
+            OnMouseDown(wParam, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), message == WM_LBUTTONDBLCLK);
             return 0;
-        case WM_MOUSEMOVE:
-            OnMouseDrag(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
-            return 0;
+        case WM_MOUSEMOVE: OnMouseDrag(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); return 0;
         case WM_LBUTTONUP:
             if (m_selecting) {
                 m_selecting = false;
                 if (GetCapture() == this) ReleaseCapture();
             }
             return 0;
-        case WM_CAPTURECHANGED:
-            m_selecting = false;
-            return 0;
+        case WM_CAPTURECHANGED: m_selecting = false; return 0;
         case WM_SETTEXT: {
             LRESULT result = CWnd::DefWindowProc(message, wParam, lParam);
             Model();
@@ -339,25 +328,18 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PASTE:
             if (!IsReadOnly() && Clipboard::HasText()) Insert(Clipboard::GetText());
             return 0;
-        case EM_GETSEL:
-            return OnGetSel(wParam, lParam);
-        case EM_SETSEL:
-            OnSetSel(int(intptr_t(wParam)), int(intptr_t(lParam)));
-            return 0;
+        case EM_GETSEL: return OnGetSel(wParam, lParam);
+        case EM_SETSEL: OnSetSel(int(intptr_t(wParam)), int(intptr_t(lParam))); return 0;
         case EM_REPLACESEL:
             if (lParam) Insert(reinterpret_cast<const char*>(lParam));
             return 0;
-        case EM_LIMITTEXT:
-            m_limit = UINT(wParam);
-            return 0;
-        case EM_GETLIMITTEXT:
-            return LRESULT(m_limit);
+        case EM_LIMITTEXT: m_limit = UINT(wParam); return 0;
+        case EM_GETLIMITTEXT: return LRESULT(m_limit);
         case EM_SETREADONLY:
             ModifyStyle(wParam ? 0 : ES_READONLY, wParam ? ES_READONLY : 0);
             Invalidate(FALSE);
             return TRUE;
-        default:
-            break;
+        default: break;
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
 }

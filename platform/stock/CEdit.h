@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "platform/window/CWnd.h"
 #include "platform/stock/EditLineModel.h"
+#include "platform/window/CWnd.h"
 
 constexpr UINT EM_REPLACESEL = 0x00C2;
 constexpr UINT EM_LIMITTEXT = 0x00C5;

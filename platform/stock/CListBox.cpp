@@ -4,12 +4,12 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/window/CClientDC.h"
 #include "platform/drawing/CDC.h"
-#include "platform/window/CPaintDC.h"
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/window/CClientDC.h"
+#include "platform/window/CPaintDC.h"
 #include "platform/window/WindowClassRegistry.h"
 #include "platform/window/WindowManager.h"
 
@@ -60,8 +60,10 @@ int CListBox::AddString(const char* text) {
 int CListBox::DeleteString(int index) {
     if (!Valid(index)) return LB_ERR;
     m_items.erase(m_items.begin() + index);
-    if (m_selected == index) m_selected = -1;
-    else if (m_selected > index) --m_selected;
+    if (m_selected == index)
+        m_selected = -1;
+    else if (m_selected > index)
+        --m_selected;
     m_top = std::min(m_top, MaxTop());
     Invalidate(FALSE);
     return GetCount();
@@ -171,8 +173,10 @@ void CListBox::ScrollTo(int top) {
 }
 
 void CListBox::EnsureVisible(int index) {
-    if (index < m_top) ScrollTo(index);
-    else if (index >= m_top + VisibleRows()) ScrollTo(index - VisibleRows() + 1);
+    if (index < m_top)
+        ScrollTo(index);
+    else if (index >= m_top + VisibleRows())
+        ScrollTo(index - VisibleRows() + 1);
 }
 
 int CListBox::ItemAt(CPoint point) const {
@@ -258,9 +262,9 @@ void CListBox::OnButtonDown(CPoint point, bool doubleClick) {
     if (index < 0) return;
     const DWORD now = GetTickCount();
     const int slop = DisplayScale::Scale(kDoubleClickSlop);
-    doubleClick = doubleClick || (index == m_lastPressItem && now - m_lastPressTime <= kDoubleClickMs &&
-                                  std::abs(point.x - m_lastPressPoint.x) <= slop &&
-                                  std::abs(point.y - m_lastPressPoint.y) <= slop);
+    doubleClick = doubleClick ||
+                  (index == m_lastPressItem && now - m_lastPressTime <= kDoubleClickMs &&
+                   std::abs(point.x - m_lastPressPoint.x) <= slop && std::abs(point.y - m_lastPressPoint.y) <= slop);
     // A third press starts over rather than making a second double click.
     m_lastPressItem = doubleClick ? -1 : index;
     m_lastPressTime = now;
@@ -304,8 +308,10 @@ void CListBox::OnMouseMove(CPoint point) {
     if (!m_selecting) return;
     // Dragging past the ends scrolls on, one item per move.
     const CRect area = ListArea();
-    if (point.y < area.top) SelectByUser(std::max(0, m_top - 1));
-    else if (point.y >= area.bottom) SelectByUser(std::min(GetCount() - 1, m_top + VisibleRows()));
+    if (point.y < area.top)
+        SelectByUser(std::max(0, m_top - 1));
+    else if (point.y >= area.bottom)
+        SelectByUser(std::min(GetCount() - 1, m_top + VisibleRows()));
     else {
         const int index = ItemAt(CPoint(area.left, point.y));
         if (index >= 0) SelectByUser(index);
@@ -348,7 +354,7 @@ void CListBox::Paint() {
         CRect row(area.left, y, area.right, y + height);
         const bool selected = index == m_selected;
         if (selected) dc.FillSolidRect(row, GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-        dc.SetTextColor(GetSysColor(!enabled ? COLOR_GRAYTEXT
+        dc.SetTextColor(GetSysColor(!enabled              ? COLOR_GRAYTEXT
                                     : selected && focused ? COLOR_HIGHLIGHTTEXT
                                                           : COLOR_WINDOWTEXT));
         CRect text = row;
@@ -371,9 +377,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
         case WM_ENABLE:
-        case WM_SIZE:
-            Invalidate(FALSE);
-            return 0;
+        case WM_SIZE: Invalidate(FALSE); return 0;
         case WM_KEYDOWN: return OnKeyDown(UINT(wParam)) ? 0 : CWnd::DefWindowProc(message, wParam, lParam);
         case WM_CHAR: OnCharacter(UINT(wParam)); return 0;
         case WM_LBUTTONDOWN: OnButtonDown(point, false); return 0;

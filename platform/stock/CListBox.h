@@ -98,10 +98,10 @@ private:
     std::vector<Item> m_items;
     int m_selected = -1;
     int m_top = 0;
-    bool m_selecting = false;     // the button went down on an item
+    bool m_selecting = false;  // the button went down on an item
     bool m_draggingThumb = false;
-    int m_dragOffset = 0;         // pointer to thumb top while dragging
-    int m_lastPressItem = -1;     // for double clicks told as two presses
+    int m_dragOffset = 0;      // pointer to thumb top while dragging
+    int m_lastPressItem = -1;  // for double clicks told as two presses
     DWORD m_lastPressTime = 0;
     CPoint m_lastPressPoint;
 };

@@ -1,10 +1,10 @@
 #include "platform/stock/CStatic.h"
 
 #include "platform/drawing/CDC.h"
-#include "platform/window/CPaintDC.h"
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/ResourceTable.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/window/CPaintDC.h"
 
 BEGIN_MESSAGE_MAP(CStatic, CWnd)
     ON_WM_DRAWITEM_REFLECT()
@@ -27,8 +27,7 @@ void CStatic::TakeOverState(CWnd& previous) {
 }
 
 CBitmap* CStatic::SetBitmap(CBitmap* bitmap) {
-    return reinterpret_cast<CBitmap*>(
-        SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+    return reinterpret_cast<CBitmap*>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
 }
 
 CBitmap* CStatic::GetBitmap() const {
@@ -39,9 +38,7 @@ HICON CStatic::SetIcon(HICON icon) {
     return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon)));
 }
 
-HICON CStatic::GetIcon() const {
-    return reinterpret_cast<HICON>(const_cast<CStatic*>(this)->SendMessage(STM_GETICON));
-}
+HICON CStatic::GetIcon() const { return reinterpret_cast<HICON>(const_cast<CStatic*>(this)->SendMessage(STM_GETICON)); }
 
 void CStatic::DrawItem(LPDRAWITEMSTRUCT) {}
 
@@ -83,26 +80,18 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (create) LoadTemplateImage(create->resourceId);
             return 0;
         }
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_NCHITTEST:
-            return (GetStyle() & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
-        case WM_GETDLGCODE:
-            return DLGC_STATIC;
+        case WM_PAINT: Paint(); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_NCHITTEST: return (GetStyle() & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+        case WM_GETDLGCODE: return DLGC_STATIC;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             if ((GetStyle() & SS_NOTIFY) && GetParent())
                 GetParent()->SendMessage(
-                    WM_COMMAND,
-                    MAKEWPARAM(UINT(GetDlgCtrlID()), message == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK),
+                    WM_COMMAND, MAKEWPARAM(UINT(GetDlgCtrlID()), message == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK),
                     reinterpret_cast<LPARAM>(this));
             return 0;
-        case WM_ENABLE:
-            Invalidate(FALSE);
-            return 0;
+        case WM_ENABLE: Invalidate(FALSE); return 0;
         case WM_SETTEXT: {
             LRESULT result = CWnd::DefWindowProc(message, wParam, lParam);
             Invalidate(FALSE);
@@ -129,10 +118,8 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             Invalidate(FALSE);
             return reinterpret_cast<LRESULT>(previous);
         }
-        case STM_GETICON:
-            return reinterpret_cast<LRESULT>(m_icon);
-        default:
-            break;
+        case STM_GETICON: return reinterpret_cast<LRESULT>(m_icon);
+        default: break;
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
@@ -167,19 +154,13 @@ void CStatic::Paint() {
     CRect area = PaintBorder(dc, client);
     switch (Type()) {
         case SS_BITMAP:
-        case SS_ICON:
-            PaintImage(dc, area);
-            break;
+        case SS_ICON: PaintImage(dc, area); break;
         case SS_LEFT:
         case SS_CENTER:
         case SS_RIGHT:
         case SS_SIMPLE:
-        case SS_LEFTNOWORDWRAP:
-            PaintText(dc, area);
-            break;
-        default:
-            PaintShape(dc, area);
-            break;
+        case SS_LEFTNOWORDWRAP: PaintText(dc, area); break;
+        default: PaintShape(dc, area); break;
     }
 }
 

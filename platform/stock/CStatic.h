@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "platform/drawing/CBitmap.h"
-#include "platform/window/CWnd.h"
 #include "platform/drawing/Icon.h"
+#include "platform/window/CWnd.h"
 
 constexpr UINT STM_SETICON = 0x0170;
 constexpr UINT STM_GETICON = 0x0171;
@@ -24,8 +24,7 @@ public:
     CStatic();
     ~CStatic() override;
 
-    virtual BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent,
-                        UINT id = 0xFFFF);
+    virtual BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
     using CWnd::Create;
 
     // The bitmap shown (not owned; it must outlive its use here); returns the

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/window/CClientDC.h"
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/CImageList.h"
-#include "platform/window/CPaintDC.h"
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/window/CClientDC.h"
+#include "platform/window/CPaintDC.h"
 
 namespace {
 
@@ -218,13 +218,9 @@ void CTabCtrl::SelectByUser(int nItem) {
 
 LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_GETDLGCODE:
-            return DLGC_WANTARROWS;
+        case WM_PAINT: Paint(); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_GETDLGCODE: return DLGC_WANTARROWS;
         case WM_LBUTTONDOWN: {
             TCHITTESTINFO info{{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0};
             int hit = HitTest(&info);
@@ -243,11 +239,8 @@ LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
         case WM_ENABLE:
-        case WM_SETFONT:
-            Invalidate(FALSE);
-            break;
-        default:
-            break;
+        case WM_SETFONT: Invalidate(FALSE); break;
+        default: break;
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
 }

@@ -26,7 +26,7 @@ struct TCITEM {
     UINT mask;
     DWORD dwState;
     DWORD dwStateMask;
-    char* pszText;   // in: the text; out: a buffer of cchTextMax characters
+    char* pszText;  // in: the text; out: a buffer of cchTextMax characters
     int cchTextMax;
     int iImage;
     LPARAM lParam;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/window/CClientDC.h"
 #include "platform/drawing/CDC.h"
-#include "platform/window/CPaintDC.h"
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/window/CClientDC.h"
+#include "platform/window/CPaintDC.h"
 #include "platform/window/WindowManager.h"
 
 namespace {
@@ -30,8 +30,8 @@ CToolTipCtrl::~CToolTipCtrl() = default;
 
 BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
     CWnd* owner = parent ? parent->GetTopLevelParent() : nullptr;
-    return CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "tooltips_class32", "", WS_POPUP | style,
-                    CRect(0, 0, 1, 1), owner, 0);
+    return CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "tooltips_class32", "", WS_POPUP | style, CRect(0, 0, 1, 1),
+                    owner, 0);
 }
 
 CToolTipCtrl::Tool* CToolTipCtrl::FindTool(CWnd* wnd, UINT_PTR toolId) {
@@ -128,8 +128,7 @@ void CToolTipCtrl::RelayEvent(MSG* msg) {
             Hide();
             m_hoverTool = -1;
             return;
-        default:
-            return;
+        default: return;
     }
 }
 
@@ -187,20 +186,15 @@ LRESULT CToolTipCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
                 return 0;
             }
             break;
-        case WM_PAINT:
-            Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_NCHITTEST:
-            return HTTRANSPARENT;
+        case WM_PAINT: Paint(); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_NCHITTEST: return HTTRANSPARENT;
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
             // The pointer reached the tip itself: it gets out of the way.
             Hide();
             return 0;
-        default:
-            break;
+        default: break;
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
 }

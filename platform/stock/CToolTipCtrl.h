@@ -62,7 +62,7 @@ private:
     std::vector<Tool> m_tools;
     bool m_active = true;
     int m_maxWidth = -1;
-    int m_hoverTool = -1;      // the tool under the pointer
+    int m_hoverTool = -1;       // the tool under the pointer
     bool m_suppressed = false;  // a press hid the tip: not again until the pointer leaves
     bool m_shown = false;
 };

@@ -5,9 +5,7 @@
 
 namespace {
 
-bool IsWordChar(char c) {
-    return !std::isspace(static_cast<unsigned char>(c));
-}
+bool IsWordChar(char c) { return !std::isspace(static_cast<unsigned char>(c)); }
 
 }  // namespace
 
@@ -111,7 +109,10 @@ size_t EditLineModel::PositionAt(int x, const PrefixWidth& width) const {
     size_t lo = 0, hi = text_.size();
     while (lo < hi) {
         size_t mid = lo + (hi - lo + 1) / 2;
-        if (width(mid) <= target) lo = mid; else hi = mid - 1;
+        if (width(mid) <= target)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     if (lo < text_.size()) {
         int left = width(lo), right = width(lo + 1);

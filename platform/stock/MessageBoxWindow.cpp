@@ -54,7 +54,8 @@ BEGIN_MESSAGE_MAP(MessageBoxWindow, CDialog)
 END_MESSAGE_MAP()
 
 MessageBoxWindow::MessageBoxWindow(const std::string& text, const std::string& caption, UINT type)
-    : m_type(type & MB_TYPEMASK), m_icon(type & MB_ICONMASK) {
+    : m_type(type & MB_TYPEMASK),
+      m_icon(type & MB_ICONMASK) {
     BuildTemplate(text, caption);
 }
 
@@ -111,8 +112,8 @@ void MessageBoxWindow::BuildTemplate(const std::string& text, const std::string&
     m_template.pointSize = kPointSize;
     m_template.items.clear();
     if (m_icon)
-        m_template.items.push_back(DialogItemTemplate{kIconId, "Static", "", kMargin, kMargin, iconWidth, iconHeight,
-                                                      SS_OWNERDRAW});
+        m_template.items.push_back(
+            DialogItemTemplate{kIconId, "Static", "", kMargin, kMargin, iconWidth, iconHeight, SS_OWNERDRAW});
     m_template.items.push_back(DialogItemTemplate{IDC_STATIC, "Static", text, textLeft, textTop,
                                                   width - textLeft - kMargin, textHeight,
                                                   SS_LEFT | SS_NOPREFIX | WS_GROUP});
@@ -199,4 +200,3 @@ void MessageBoxWindow::OnCancel() {
     else if (buttons.size() == 1)
         EndDialog(buttons.front());
 }
-

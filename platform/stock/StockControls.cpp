@@ -6,8 +6,8 @@
 #include "platform/stock/CStatic.h"
 #include "platform/stock/CTabCtrl.h"
 #include "platform/stock/CToolTipCtrl.h"
-#include "platform/window/MessageBoxService.h"
 #include "platform/stock/MessageBoxWindow.h"
+#include "platform/window/MessageBoxService.h"
 #include "platform/window/WindowClassRegistry.h"
 
 void RegisterStockControls() {

@@ -1,15 +1,15 @@
 #include "platform/system/Shell.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 
 std::string GetTempDirectory() {
     const char* env = std::getenv("TMPDIR");

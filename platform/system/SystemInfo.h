@@ -26,9 +26,9 @@ public:
         // The file of the current desktop theme, as the user's settings name
         // it (at most 260 characters); empty when none is set.
         std::string themeFile;
-        int menuHeight = 19;  // height of a menu bar line, in pixels at 96 dpi
+        int menuHeight = 19;          // height of a menu bar line, in pixels at 96 dpi
         bool paletteDisplay = false;  // the screen shows 256 colours through a palette
-        LOGFONT menuFont{};   // filled with the default menu font when left empty; heights at 96 dpi
+        LOGFONT menuFont{};           // filled with the default menu font when left empty; heights at 96 dpi
     };
 
     static Version GetVersion();

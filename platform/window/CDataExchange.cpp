@@ -1,7 +1,7 @@
 #include "platform/window/CDataExchange.h"
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -9,7 +9,8 @@
 #include "platform/window/MessageBoxService.h"
 
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+    : m_bSaveAndValidate(bSaveAndValidate),
+      m_pDlgWnd(pDlgWnd) {}
 
 CWnd* CDataExchange::PrepareCtrl(int nIDC) {
     CWnd* control = m_pDlgWnd ? m_pDlgWnd->GetDlgItem(nIDC) : nullptr;
@@ -42,8 +43,10 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control) {
 
 void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value) {
     CWnd* edit = pDX->PrepareEditCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) value = edit->GetWindowText();
-    else edit->SetWindowText(value);
+    if (pDX->m_bSaveAndValidate)
+        value = edit->GetWindowText();
+    else
+        edit->SetWindowText(value);
 }
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/CFont.h"
-#include "platform/window/DialogTemplateRegistry.h"
 #include "platform/drawing/DisplayScale.h"
-#include "platform/window/KeyboardState.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/window/DialogTemplateRegistry.h"
+#include "platform/window/KeyboardState.h"
 #include "platform/window/WindowClassRegistry.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowManager.h"
@@ -193,8 +193,10 @@ INT_PTR CDialog::DoModal() {
 }
 
 void CDialog::EndDialog(int nResult) {
-    if (IsInModalLoop()) EndModalLoop(nResult);
-    else ShowWindow(SW_HIDE);
+    if (IsInModalLoop())
+        EndModalLoop(nResult);
+    else
+        ShowWindow(SW_HIDE);
 }
 
 BOOL CDialog::OnInitDialog() {
@@ -224,8 +226,10 @@ void CDialog::NextDlgCtrl() { GotoDlgCtrl(GetNextDlgTabItem(GetFocus(), FALSE));
 void CDialog::PrevDlgCtrl() { GotoDlgCtrl(GetNextDlgTabItem(GetFocus(), TRUE)); }
 
 void CDialog::FocusFirstControl() {
-    if (CWnd* first = GetNextDlgTabItem(nullptr, FALSE)) GotoDlgCtrl(first);
-    else SetFocus();
+    if (CWnd* first = GetNextDlgTabItem(nullptr, FALSE))
+        GotoDlgCtrl(first);
+    else
+        SetFocus();
 }
 
 void CDialog::SetDefID(UINT nID) { m_defId = nID; }
@@ -254,8 +258,8 @@ void CDialog::SendCommand(int id) {
 
 bool CDialog::HandleKeyDown(MSG* pMsg) {
     CWnd* target = pMsg->hwnd;
-    const UINT code = target == this ? 0 : UINT(target->SendMessage(WM_GETDLGCODE, pMsg->wParam,
-                                                                    reinterpret_cast<LPARAM>(pMsg)));
+    const UINT code =
+        target == this ? 0 : UINT(target->SendMessage(WM_GETDLGCODE, pMsg->wParam, reinterpret_cast<LPARAM>(pMsg)));
     if (code & DLGC_WANTALLKEYS) return false;
     const bool shift = GetKeyState(int(VK_SHIFT)) < 0;
     switch (pMsg->wParam) {
@@ -282,8 +286,10 @@ bool CDialog::HandleKeyDown(MSG* pMsg) {
         }
         case VK_RETURN: {
             // A focused push button is the one Enter presses.
-            if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) SendCommand(target->GetDlgCtrlID());
-            else SendCommand(int(m_defId));
+            if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+                SendCommand(target->GetDlgCtrlID());
+            else
+                SendCommand(int(m_defId));
             return true;
         }
         case VK_ESCAPE: SendCommand(IDCANCEL); return true;
@@ -297,8 +303,10 @@ BOOL CDialog::IsDialogMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN) return HandleKeyDown(pMsg) ? TRUE : FALSE;
     if (pMsg->message == WM_CHAR) {
         // The characters of Tab, Enter and Escape were used as keys.
-        const UINT code = pMsg->hwnd == this ? 0 : UINT(pMsg->hwnd->SendMessage(WM_GETDLGCODE, pMsg->wParam,
-                                                                                reinterpret_cast<LPARAM>(pMsg)));
+        const UINT code =
+            pMsg->hwnd == this
+                ? 0
+                : UINT(pMsg->hwnd->SendMessage(WM_GETDLGCODE, pMsg->wParam, reinterpret_cast<LPARAM>(pMsg)));
         if (code & DLGC_WANTALLKEYS) return FALSE;
         if (pMsg->wParam == '\t' && (code & DLGC_WANTTAB)) return FALSE;
         return pMsg->wParam == '\t' || pMsg->wParam == '\r' || pMsg->wParam == 0x1B ? TRUE : FALSE;
@@ -314,16 +322,14 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND: {
             CDC* dc = reinterpret_cast<CDC*>(wParam);
             if (!dc) return 0;
-            HBRUSH brush = reinterpret_cast<HBRUSH>(
-                SendMessage(WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(this)));
+            HBRUSH brush =
+                reinterpret_cast<HBRUSH>(SendMessage(WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(this)));
             CRect client;
             GetClientRect(&client);
             dc->FillRect(client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
             return TRUE;
         }
-        case WM_CLOSE:
-            SendCommand(IDCANCEL);
-            return 0;
+        case WM_CLOSE: SendCommand(IDCANCEL); return 0;
         case DM_GETDEFID: return LRESULT(GetDefID());
         case DM_SETDEFID: m_defId = UINT(wParam); return TRUE;
         case WM_ACTIVATE:

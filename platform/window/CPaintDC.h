@@ -3,8 +3,8 @@
 // The context of a WM_PAINT handler: draws on the window's client area,
 // clipped to the part that needs painting, which it marks as painted.
 
-#include "platform/drawing/CDC.h"
 #include "platform/WinUser.h"
+#include "platform/drawing/CDC.h"
 
 class CWnd;
 

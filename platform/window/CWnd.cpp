@@ -17,19 +17,17 @@ CWnd::~CWnd() {
     if (m_hWnd) DestroyWindow();
 }
 
-CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
-    return WindowManager::Instance().Exists(hWnd) ? hWnd : nullptr;
-}
+CWnd* CWnd::FromHandlePermanent(HWND hWnd) { return WindowManager::Instance().Exists(hWnd) ? hWnd : nullptr; }
 
 // ---- creation and destruction ----
 
-BOOL CWnd::Create(const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle,
-                  const RECT& rect, CWnd* pParentWnd, UINT nID, void* pContext) {
+BOOL CWnd::Create(const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID, void* pContext) {
     return CreateEx(0, lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext);
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpszWindowName,
-                    DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID, void* lpParam) {
+BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle,
+                    const RECT& rect, CWnd* pParentWnd, UINT nID, void* lpParam) {
     CREATESTRUCT cs{};
     cs.lpCreateParams = lpParam;
     cs.hwndParent = pParentWnd;
@@ -76,8 +74,10 @@ bool CWnd::CreateWindowInternal(const CREATESTRUCT& csIn, bool atBottomOfZOrder)
     if (child) {
         m_parent = parent;
         m_nID = cs.hMenu;
-        if (atBottomOfZOrder) parent->m_children.push_back(this);
-        else parent->m_children.insert(parent->m_children.begin(), this);
+        if (atBottomOfZOrder)
+            parent->m_children.push_back(this);
+        else
+            parent->m_children.insert(parent->m_children.begin(), this);
     } else {
         m_parent = nullptr;
         m_owner = parent ? parent->GetTopLevelParent() : nullptr;
@@ -441,14 +441,12 @@ void CWnd::MapWindowPoints(const CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) con
 }
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
-    SetWindowPos(nullptr, x, y, nWidth, nHeight,
-                 SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0u : SWP_NOREDRAW));
+    SetWindowPos(nullptr, x, y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0u : SWP_NOREDRAW));
 }
 
 void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
     if (lpRect)
-        MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
-                   lpRect->bottom - lpRect->top, bRepaint);
+        MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
@@ -467,8 +465,10 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     if (m_parent && !(nFlags & SWP_NOZORDER) && pWndInsertAfter) {
         auto& siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-        if (pWndInsertAfter == &wndBottom) siblings.push_back(this);
-        else if (pWndInsertAfter == &wndTop) siblings.insert(siblings.begin(), this);
+        if (pWndInsertAfter == &wndBottom)
+            siblings.push_back(this);
+        else if (pWndInsertAfter == &wndTop)
+            siblings.insert(siblings.begin(), this);
         else {
             auto it = std::find(siblings.begin(), siblings.end(), pWndInsertAfter);
             siblings.insert(it == siblings.end() ? siblings.begin() : it + 1, this);
@@ -508,19 +508,22 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     SendMessage(WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     if (!m_hWnd) return was;
     WindowManager& wm = WindowManager::Instance();
-    if (show) m_style |= WS_VISIBLE;
-    else m_style &= ~WS_VISIBLE;
+    if (show)
+        m_style |= WS_VISIBLE;
+    else
+        m_style &= ~WS_VISIBLE;
     if (m_parent) {
-        if (show) InvalidateTree(CRect(0, 0, m_rect.Width(), m_rect.Height()), true, true);
-        else m_parent->InvalidateTree(m_rect, true, true);
+        if (show)
+            InvalidateTree(CRect(0, 0, m_rect.Width(), m_rect.Height()), true, true);
+        else
+            m_parent->InvalidateTree(m_rect, true, true);
     } else {
         if (show) {
             wm.BringToTop(this);
             Invalidate();
         }
         wm.GetDriver().ShowWindow(m_driverWindow, show);
-        if (!show && wm.Active() == this && wm.Exists(m_owner) && m_owner->IsWindowVisible())
-            wm.SetActive(m_owner);
+        if (!show && wm.Active() == this && wm.Exists(m_owner) && m_owner->IsWindowVisible()) wm.SetActive(m_owner);
         const bool activate = nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE &&
                               PopupKindOfClass(m_className) == PopupKind::Dialog;
         if (show && activate) wm.SetActive(this);
@@ -618,9 +621,7 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer) {
     return WindowManager::Instance().SetTimer(this, nIDEvent, nElapse, lpfnTimer);
 }
 
-BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
-    return WindowManager::Instance().KillTimer(this, nIDEvent) ? TRUE : FALSE;
-}
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent) { return WindowManager::Instance().KillTimer(this, nIDEvent) ? TRUE : FALSE; }
 
 int CWnd::RunModalLoop(DWORD) { return WindowManager::Instance().RunModalLoop(this); }
 

@@ -24,10 +24,10 @@
 #include "platform/CPoint.h"
 #include "platform/CRect.h"
 #include "platform/CSize.h"
-#include "platform/drawing/Icon.h"
-#include "platform/window/MessageMap.h"
-#include "platform/drawing/Surface.h"
 #include "platform/WinUser.h"
+#include "platform/drawing/Icon.h"
+#include "platform/drawing/Surface.h"
+#include "platform/window/MessageMap.h"
 
 class CDC;
 class CFont;
@@ -60,11 +60,10 @@ public:
     // top-level window at `rect` in screen coordinates, owned by pParentWnd.
     // The class name names the window kind; top-level windows of kind
     // "#32768" are popup menus and "tooltips_class32" tooltips to the driver.
-    virtual BOOL Create(const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle,
-                        const RECT& rect, CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
-    BOOL CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpszWindowName,
-                  DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
-                  void* lpParam = nullptr);
+    virtual BOOL Create(const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
+    BOOL CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle,
+                  const RECT& rect, CWnd* pParentWnd, UINT nID, void* lpParam = nullptr);
     // Sends WM_DESTROY to the window and then its children, releases the
     // driver window, and calls PostNcDestroy.
     virtual BOOL DestroyWindow();
@@ -192,8 +191,7 @@ public:
     // ---- messages ----
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
-                                  BOOL bDeep = TRUE);
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE);
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // Looks the message up in the message maps; false when no entry handled it.
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
@@ -330,8 +328,7 @@ private:
     void InvalidateSiblingsAbove(const CRect& clientRect);
     void PaintTree();
     // Looks up an entry; -1 none, 0 declined ("_EX" entries), 1 handled.
-    int FindEntry(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam,
-                  LRESULT* pResult);
+    int FindEntry(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     void TakeOverPlaceOf(CWnd& previous);
     void AddNavigationItems(std::vector<CWnd*>& items) const;
     CWnd* DeepHit(POINT clientPoint);
@@ -348,13 +345,13 @@ private:
     CWnd* m_parent = nullptr;
     CWnd* m_owner = nullptr;
     std::vector<CWnd*> m_children;
-    CRect m_rect;  // children: in the parent's client area; top-level: screen
+    CRect m_rect;        // children: in the parent's client area; top-level: screen
     CRect m_updateRect;  // invalid part of the client area
     bool m_eraseNeeded = false;
     bool m_paintBegun = false;  // the paint handler called BeginPaint
     bool m_autoDelete = false;
     bool m_destroying = false;
-    int m_driverWindow = 0;  // top-level windows: the driver's window
+    int m_driverWindow = 0;              // top-level windows: the driver's window
     std::unique_ptr<Surface> m_surface;  // top-level windows
-    CRect m_presentDirty;  // top-level windows: pixels changed since the last present
+    CRect m_presentDirty;                // top-level windows: pixels changed since the last present
 };

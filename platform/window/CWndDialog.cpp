@@ -34,8 +34,7 @@ void CWnd::AddNavigationItems(std::vector<CWnd*>& items) const {
     for (CWnd* child : m_children) {
         // Child dialogs (tab pages) lend their controls to the order.
         if ((child->m_exStyle & WS_EX_CONTROLPARENT) && !child->m_children.empty()) {
-            if ((child->m_style & WS_VISIBLE) && !(child->m_style & WS_DISABLED))
-                child->AddNavigationItems(items);
+            if ((child->m_style & WS_VISIBLE) && !(child->m_style & WS_DISABLED)) child->AddNavigationItems(items);
             continue;
         }
         items.push_back(child);

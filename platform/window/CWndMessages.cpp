@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "platform/drawing/CDC.h"
+#include "platform/drawing/SysColors.h"
 #include "platform/menu/CMenu.h"
 #include "platform/window/CWnd.h"
-#include "platform/drawing/SysColors.h"
 #include "platform/window/WindowManager.h"
 
 const AFX_MSGMAP* CWnd::GetThisMessageMap() {
@@ -18,18 +18,15 @@ const AFX_MSGMAP* CWnd::GetThisMessageMap() {
 const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
 
 static bool IsCommandEntry(UINT message) {
-    return message == WM_COMMAND || message == WM_NOTIFY ||
-           message == WM_REFLECT_BASE + WM_COMMAND || message == WM_REFLECT_BASE + WM_NOTIFY;
+    return message == WM_COMMAND || message == WM_NOTIFY || message == WM_REFLECT_BASE + WM_COMMAND ||
+           message == WM_REFLECT_BASE + WM_NOTIFY;
 }
 
-int CWnd::FindEntry(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam,
-                    LRESULT* pResult) {
-    for (const AFX_MSGMAP* map = GetMessageMap(); map;
-         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+int CWnd::FindEntry(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e) {
             if (e->nMessage != message) continue;
-            if (IsCommandEntry(message) && (e->nCode != code || id < e->nID || id > e->nLastID))
-                continue;
+            if (IsCommandEntry(message) && (e->nCode != code || id < e->nID || id > e->nLastID)) continue;
             LRESULT result = 0;
             const bool handled = e->pfn(this, wParam, lParam, &result);
             if (pResult) *pResult = result;
@@ -39,9 +36,7 @@ int CWnd::FindEntry(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lPar
     return -1;
 }
 
-static bool IsColourRequest(UINT message) {
-    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
-}
+static bool IsColourRequest(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
@@ -57,8 +52,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     } else if (message == WM_NOTIFY) {
         handled = OnNotify(wParam, lParam, &result);
     } else if (IsColourRequest(message)) {
-        AFX_CTLCOLOR colour{reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam),
-                            message - WM_CTLCOLORMSGBOX};
+        AFX_CTLCOLOR colour{reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam), message - WM_CTLCOLORMSGBOX};
         handled = FindEntry(WM_CTLCOLOR, 0, 0, wParam, reinterpret_cast<LPARAM>(&colour), &result) == 1;
     } else {
         handled = FindEntry(message, 0, 0, wParam, lParam, &result) == 1;
@@ -88,9 +82,7 @@ BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     if (control && WindowManager::Instance().Exists(control) && control != this) {
         if (control->OnChildNotify(WM_NOTIFY, wParam, lParam, pResult)) return TRUE;
     }
-    return FindEntry(WM_NOTIFY, header->code, UINT(header->idFrom), wParam, lParam, pResult) == 1
-               ? TRUE
-               : FALSE;
+    return FindEntry(WM_NOTIFY, header->code, UINT(header->idFrom), wParam, lParam, pResult) == 1 ? TRUE : FALSE;
 }
 
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -99,12 +91,10 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
         found = FindEntry(WM_REFLECT_BASE + WM_COMMAND, HIWORD(wParam), 0, wParam, lParam, pResult);
     } else if (message == WM_NOTIFY) {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header)
-            found = FindEntry(WM_REFLECT_BASE + WM_NOTIFY, header->code, 0, wParam, lParam, pResult);
+        if (header) found = FindEntry(WM_REFLECT_BASE + WM_NOTIFY, header->code, 0, wParam, lParam, pResult);
     } else if (IsColourRequest(message)) {
         AFX_CTLCOLOR colour{this, reinterpret_cast<HDC>(wParam), message - WM_CTLCOLORMSGBOX};
-        found = FindEntry(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, wParam,
-                          reinterpret_cast<LPARAM>(&colour), pResult);
+        found = FindEntry(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, wParam, reinterpret_cast<LPARAM>(&colour), pResult);
         // A reflected colour handler that returns no brush leaves the parent's answer.
         if (found == 1 && pResult && *pResult == 0) found = 0;
     } else {
@@ -197,8 +187,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETTEXT: {
             const char* text = reinterpret_cast<const char*>(lParam);
             m_text = text ? text : "";
-            if (!m_parent && m_driverWindow)
-                WindowManager::Instance().GetDriver().SetCaption(m_driverWindow, m_text);
+            if (!m_parent && m_driverWindow) WindowManager::Instance().GetDriver().SetCaption(m_driverWindow, m_text);
             Invalidate();
             return TRUE;
         }

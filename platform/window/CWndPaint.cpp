@@ -118,8 +118,7 @@ void CWnd::UpdateWindow() {
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void*, UINT flags) {
     if (!m_hWnd) return FALSE;
     const CRect area = lpRectUpdate ? CRect(*lpRectUpdate) : CRect(0, 0, m_rect.Width(), m_rect.Height());
-    if (flags & RDW_INVALIDATE)
-        InvalidateTree(area, (flags & RDW_ERASE) != 0, (flags & RDW_NOCHILDREN) == 0);
+    if (flags & RDW_INVALIDATE) InvalidateTree(area, (flags & RDW_ERASE) != 0, (flags & RDW_NOCHILDREN) == 0);
     if (flags & RDW_VALIDATE) ValidateRect(lpRectUpdate);
     if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow();
     return TRUE;

@@ -20,7 +20,10 @@ void KeyboardState::SetModifiers(unsigned mk) { g_modifiers = mk & (MK_SHIFT | M
 
 void KeyboardState::KeyMessage(unsigned virtualKey, bool down) {
     unsigned mask = MaskOf(virtualKey);
-    if (down) g_modifiers |= mask; else g_modifiers &= ~mask;
+    if (down)
+        g_modifiers |= mask;
+    else
+        g_modifiers &= ~mask;
 }
 
 bool KeyboardState::IsDown(unsigned virtualKey) {
@@ -28,6 +31,4 @@ bool KeyboardState::IsDown(unsigned virtualKey) {
     return mask != 0 && (g_modifiers & mask) != 0;
 }
 
-short GetKeyState(int virtualKey) {
-    return KeyboardState::IsDown(unsigned(virtualKey)) ? short(0x8000) : short(0);
-}
+short GetKeyState(int virtualKey) { return KeyboardState::IsDown(unsigned(virtualKey)) ? short(0x8000) : short(0); }

@@ -4,9 +4,9 @@
 #include <iostream>
 #include <vector>
 
+#include "platform/drawing/ResourceTable.h"
 #include "platform/window/CWinApp.h"
 #include "platform/window/CWnd.h"
-#include "platform/drawing/ResourceTable.h"
 #include "platform/window/WindowClassRegistry.h"
 #include "platform/window/WindowManager.h"
 

@@ -16,8 +16,7 @@ public:
     // closing it ends it with IDCANCEL (IDOK for a box with only OK). The
     // object is the service's: it destroys and deletes it after the answer,
     // so the window must not delete itself.
-    typedef CWnd* (*WindowFactory)(CWnd* owner, const std::string& text,
-                                   const std::string& caption, UINT type);
+    typedef CWnd* (*WindowFactory)(CWnd* owner, const std::string& text, const std::string& caption, UINT type);
     static void SetWindowFactory(WindowFactory factory);
 
     // Shows the box over `owner` (the active window when null), runs it

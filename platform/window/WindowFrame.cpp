@@ -1,5 +1,6 @@
 #include "platform/window/WindowFrame.h"
 
+#include "platform/WinUser.h"
 #include "platform/drawing/CBrush.h"
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/CFont.h"
@@ -7,7 +8,6 @@
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
-#include "platform/WinUser.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ class CDC;
 class WindowFrame {
 public:
     // At 96 dpi, in pixels; the frame follows the display scale.
-    static constexpr int kBorder = 3;         // fixed dialog frame
+    static constexpr int kBorder = 3;          // fixed dialog frame
     static constexpr int kCaptionHeight = 18;  // caption bar, without the line below it
 
     // The same in device pixels.
@@ -25,6 +25,5 @@ public:
     // for windows without caption or frame: popup menus, tooltips).
     static CRect Insets(DWORD style, DWORD exStyle);
     // Draws the frame into `outer` (the client area grown by Insets).
-    static void Paint(CDC& dc, const CRect& outer, DWORD style, DWORD exStyle, const std::string& caption,
-                      bool active);
+    static void Paint(CDC& dc, const CRect& outer, DWORD style, DWORD exStyle, const std::string& caption, bool active);
 };

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/window/KeyboardState.h"
 #include "platform/drivers/offscreen/ScriptPlayer.h"
+#include "platform/window/KeyboardState.h"
 
 WindowManager& WindowManager::Instance() {
     // Never destroyed: application objects may still destroy windows while
@@ -37,11 +37,9 @@ void WindowManager::Unregister(CWnd* wnd) {
     if (active_ == wnd) active_ = nullptr;
     if (tracking_ == wnd) tracking_ = nullptr;
     if (closeTarget_ == wnd) closeTarget_ = nullptr;
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [wnd](const Timer& t) { return t.wnd == wnd; }),
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [wnd](const Timer& t) { return t.wnd == wnd; }),
                   timers_.end());
-    queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
-                                [wnd](const MSG& m) { return m.hwnd == wnd; }),
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [wnd](const MSG& m) { return m.hwnd == wnd; }),
                  queue_.end());
     for (ModalEntry& entry : modal_) {
         if (entry.wnd != wnd) continue;
@@ -158,15 +156,14 @@ UINT_PTR WindowManager::SetTimer(CWnd* wnd, UINT_PTR id, UINT elapse, TIMERPROC 
 }
 
 bool WindowManager::KillTimer(CWnd* wnd, UINT_PTR id) {
-    const auto it = std::find_if(timers_.begin(), timers_.end(),
-                                 [wnd, id](const Timer& t) { return t.wnd == wnd && t.id == id; });
+    const auto it =
+        std::find_if(timers_.begin(), timers_.end(), [wnd, id](const Timer& t) { return t.wnd == wnd && t.id == id; });
     if (it == timers_.end()) return false;
     timers_.erase(it);
-    queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
-                                [wnd, id](const MSG& m) {
-                                    return m.hwnd == wnd && m.message == WM_TIMER && m.wParam == id;
-                                }),
-                 queue_.end());
+    queue_.erase(
+        std::remove_if(queue_.begin(), queue_.end(),
+                       [wnd, id](const MSG& m) { return m.hwnd == wnd && m.message == WM_TIMER && m.wParam == id; }),
+        queue_.end());
     return true;
 }
 
@@ -180,14 +177,16 @@ int64_t WindowManager::NextTimerDue() const {
 bool WindowManager::FireDueTimer() {
     if (timers_.empty()) return false;
     const int64_t now = GetDriver().NowMs();
-    auto due = std::min_element(timers_.begin(), timers_.end(),
-                                [](const Timer& a, const Timer& b) { return a.due < b.due; });
+    auto due =
+        std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) { return a.due < b.due; });
     if (due->due > now) return false;
     // Ticks that were missed are not made up for: one message per period.
     due->due = now + due->elapse;
     const Timer tick = *due;
-    if (tick.proc) tick.proc(tick.wnd, WM_TIMER, tick.id, DWORD(now));
-    else if (Exists(tick.wnd)) CWnd::Dispatch(tick.wnd, WM_TIMER, tick.id, 0);
+    if (tick.proc)
+        tick.proc(tick.wnd, WM_TIMER, tick.id, DWORD(now));
+    else if (Exists(tick.wnd))
+        CWnd::Dispatch(tick.wnd, WM_TIMER, tick.id, 0);
     return true;
 }
 
@@ -241,8 +240,7 @@ CWnd* WindowManager::SetFocus(CWnd* wnd) {
 CWnd* WindowManager::SetCapture(CWnd* wnd) {
     CWnd* old = capture_;
     capture_ = Exists(wnd) ? wnd : nullptr;
-    if (Exists(old) && old != capture_)
-        old->SendMessage(WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(capture_));
+    if (Exists(old) && old != capture_) old->SendMessage(WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(capture_));
     return Exists(old) ? old : nullptr;
 }
 
@@ -257,11 +255,9 @@ CWnd* WindowManager::SetActive(CWnd* wnd) {
     CWnd* old = active_;
     if (old == wnd) return old;
     active_ = wnd;
-    if (Exists(old))
-        old->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(wnd));
+    if (Exists(old)) old->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(wnd));
     if (wnd && active_ == wnd && Exists(wnd))
-        wnd->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0),
-                         reinterpret_cast<LPARAM>(Exists(old) ? old : nullptr));
+        wnd->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(Exists(old) ? old : nullptr));
     return Exists(old) ? old : nullptr;
 }
 
@@ -380,9 +376,7 @@ static UINT MouseMessage(const InputEvent& event, const CWnd* target) {
     return WM_MOUSEMOVE;
 }
 
-static unsigned ButtonBit(int button) {
-    return button == 1 ? MK_RBUTTON : button == 2 ? MK_MBUTTON : MK_LBUTTON;
-}
+static unsigned ButtonBit(int button) { return button == 1 ? MK_RBUTTON : button == 2 ? MK_MBUTTON : MK_LBUTTON; }
 
 void WindowManager::Translate(MSG& msg) {
     CWnd* top = msg.hwnd->GetTopLevelParent();
@@ -393,8 +387,7 @@ void WindowManager::Translate(MSG& msg) {
 void WindowManager::DeliverMouse(const InputEvent& event) {
     CWnd* top = TopLevelOfDriverWindow(event.window);
     if (!top) return;
-    keyStates_ = (keyStates_ & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) |
-                 (event.modifiers & (MK_SHIFT | MK_CONTROL));
+    keyStates_ = (keyStates_ & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) | (event.modifiers & (MK_SHIFT | MK_CONTROL));
     if (event.type == InputEvent::Type::MouseDown) keyStates_ |= ButtonBit(event.button);
     if (event.type == InputEvent::Type::MouseUp) keyStates_ &= ~ButtonBit(event.button);
     const CPoint screen = top->m_rect.TopLeft() + CPoint(event.x, event.y);
@@ -418,14 +411,12 @@ void WindowManager::DeliverMouse(const InputEvent& event) {
     if (!Exists(target)) return;
     CPoint client = screen;
     target->ScreenToClient(&client);
-    MSG msg{target, message, WPARAM(keyStates_), MAKELPARAM(client.x, client.y),
-            DWORD(GetDriver().NowMs()), screen};
+    MSG msg{target, message, WPARAM(keyStates_), MAKELPARAM(client.x, client.y), DWORD(GetDriver().NowMs()), screen};
     Translate(msg);
 }
 
 void WindowManager::DeliverKey(const InputEvent& event) {
-    keyStates_ = (keyStates_ & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) |
-                 (event.modifiers & (MK_SHIFT | MK_CONTROL));
+    keyStates_ = (keyStates_ & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) | (event.modifiers & (MK_SHIFT | MK_CONTROL));
     CWnd* modal = ActiveModalWindow();
     CWnd* target = Exists(focus_) ? focus_ : nullptr;
     // Keys belong to the window the user works in: a popup menu or message

@@ -10,8 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/window/CWnd.h"
 #include "platform/drivers/Driver.h"
+#include "platform/window/CWnd.h"
 
 class WindowManager {
 public:

@@ -4,24 +4,24 @@
 // configures them, on the offscreen driver, recording what its controls tell
 // it in the order they tell it.
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "controls/CDropDownButton.h"
 #include "controls/CIconButton.h"
 #include "controls/CLinkLabel.h"
 #include "platform/drawing/CDC.h"
+#include "platform/drawing/DisplayScale.h"
+#include "platform/drawing/ResourceTable.h"
+#include "platform/drivers/offscreen/OffscreenDriver.h"
+#include "platform/menu/PopupMenuWindow.h"
 #include "platform/window/CDataExchange.h"
 #include "platform/window/CDialog.h"
 #include "platform/window/DialogTemplate.h"
-#include "platform/drawing/DisplayScale.h"
-#include "platform/drivers/offscreen/OffscreenDriver.h"
-#include "platform/menu/PopupMenuWindow.h"
-#include "platform/drawing/ResourceTable.h"
 #include "platform/window/WindowManager.h"
 #include "resources/ConverterResources.h"
 
@@ -164,8 +164,7 @@ protected:
         return DialogItemTemplate{id, kind, text, x, y, cx, cy, style};
     }
     static DialogTemplate MakeTemplate() {
-        DialogTemplate t{0, "Controls", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, 10, 200, 80,
-                         "MS Sans Serif", 8, {}};
+        DialogTemplate t{0, "Controls", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, 10, 200, 80, "MS Sans Serif", 8, {}};
         t.items = {
             Item(kPreviousId, "Button", "", 6, 6, 15, 15, BS_PUSHBUTTON | WS_TABSTOP),
             Item(kNextId, "Button", "", 22, 6, 15, 15, BS_PUSHBUTTON | WS_TABSTOP),
@@ -210,7 +209,8 @@ protected:
     static bool Reddish(COLORREF c) { return GetRValue(c) >= 200 && GetGValue(c) <= 170 && GetBValue(c) <= 170; }
     static bool Dark(COLORREF c) { return GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80; }
     static bool MidGrey(COLORREF c) {
-        return GetRValue(c) <= 150 && GetRValue(c) >= 100 && GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c);
+        return GetRValue(c) <= 150 && GetRValue(c) >= 100 && GetRValue(c) == GetGValue(c) &&
+               GetGValue(c) == GetBValue(c);
     }
     static bool Bluish(COLORREF c) { return GetBValue(c) >= 150 && GetRValue(c) <= 120 && GetGValue(c) <= 120; }
 

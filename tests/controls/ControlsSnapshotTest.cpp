@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ControlsFixture.h"
+#include "platform/drawing/SysColors.h"
 #include "platform/drawing/formats/PngWriter.h"
 #include "platform/drivers/offscreen/ScriptPlayer.h"
-#include "platform/drawing/SysColors.h"
 
 namespace {
 

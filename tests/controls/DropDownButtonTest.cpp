@@ -67,8 +67,8 @@ TEST_F(DropDownButtonTest, ADismissedMenuSendsNothing) {
 
 TEST_F(DropDownButtonTest, WithoutEntriesItIsAPushButtonWithItsOwnPressedLook) {
     CDropDownButton plain;
-    ASSERT_TRUE(plain.Create("Plain", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(100, 45, 180, 70), &Dialog(),
-                             kPlainId));
+    ASSERT_TRUE(
+        plain.Create("Plain", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(100, 45, 180, 70), &Dialog(), kPlainId));
     EXPECT_EQ(plain.GetCommandTarget(), &Dialog());
     EXPECT_EQ(plain.GetStyle() & BS_TYPEMASK, BS_OWNERDRAW);
     // Normal: one black outline around the raised face.
@@ -105,8 +105,8 @@ TEST_F(DropDownButtonTest, WithoutEntriesItIsAPushButtonWithItsOwnPressedLook) {
 
 TEST_F(DropDownButtonTest, AButtonTakenOverWithoutATargetServesItsParent) {
     CButton stock;
-    ASSERT_TRUE(stock.Create("Menu", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(100, 45, 180, 70), &Dialog(),
-                             kPlainId));
+    ASSERT_TRUE(
+        stock.Create("Menu", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(100, 45, 180, 70), &Dialog(), kPlainId));
     CDropDownButton menu;
     ASSERT_TRUE(menu.SubclassWindow(&stock));
     menu.AppendMenuEntry(kHelpCommand, "Help");

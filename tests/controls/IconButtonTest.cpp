@@ -55,20 +55,17 @@ TEST_F(IconButtonTest, OffsetColourKeepsTheHueInsideTheChannelRange) {
         COLORREF expected;
     };
     const Case cases[] = {
-        {RGB(212, 208, 200), 30, RGB(242, 238, 230)},
-        {RGB(240, 240, 240), 30, RGB(255, 255, 255)},
-        {RGB(255, 255, 255), 30, RGB(255, 255, 255)},
-        {RGB(10, 100, 200), -30, RGB(0, 90, 190)},
-        {RGB(0, 128, 0), 255, RGB(127, 255, 127)},
-        {RGB(0, 128, 0), -255, RGB(0, 128, 0)},
+        {RGB(212, 208, 200), 30, RGB(242, 238, 230)}, {RGB(240, 240, 240), 30, RGB(255, 255, 255)},
+        {RGB(255, 255, 255), 30, RGB(255, 255, 255)}, {RGB(10, 100, 200), -30, RGB(0, 90, 190)},
+        {RGB(0, 128, 0), 255, RGB(127, 255, 127)},    {RGB(0, 128, 0), -255, RGB(0, 128, 0)},
         {RGB(40, 50, 60), 0, RGB(40, 50, 60)},
     };
     CIconButton& button = Dialog().previous;
     for (const Case& c : cases) {
         ASSERT_EQ(button.SetColour(CIconButton::ForeOut, c.start, FALSE), CIconButton::Ok);
         EXPECT_EQ(button.OffsetColour(CIconButton::ForeOut, c.offset, FALSE), CIconButton::Ok);
-        EXPECT_EQ(button.GetColour(CIconButton::ForeOut), c.expected) << std::hex << c.start << " " << std::dec
-                                                                       << c.offset;
+        EXPECT_EQ(button.GetColour(CIconButton::ForeOut), c.expected)
+            << std::hex << c.start << " " << std::dec << c.offset;
     }
 }
 
@@ -79,9 +76,12 @@ TEST_F(IconButtonTest, ColourOperationsRefuseBadIndicesAndOffsets) {
         int offset;
         int expected;
     };
-    const Case cases[] = {{6, 10, CIconButton::InvalidIndex},  {-1, 10, CIconButton::InvalidIndex},
-                          {2, 256, CIconButton::InvalidOffset}, {2, -256, CIconButton::InvalidOffset},
-                          {2, 255, CIconButton::Ok},           {2, -255, CIconButton::Ok}};
+    const Case cases[] = {{6, 10, CIconButton::InvalidIndex},
+                          {-1, 10, CIconButton::InvalidIndex},
+                          {2, 256, CIconButton::InvalidOffset},
+                          {2, -256, CIconButton::InvalidOffset},
+                          {2, 255, CIconButton::Ok},
+                          {2, -255, CIconButton::Ok}};
     for (const Case& c : cases)
         EXPECT_EQ(button.OffsetColour(c.index, c.offset, FALSE), c.expected) << c.index << " " << c.offset;
     EXPECT_EQ(button.SetColour(6, kRed, FALSE), CIconButton::InvalidIndex);
@@ -99,8 +99,7 @@ TEST_F(IconButtonTest, ImageOperationsReportUnreadableImagesAndKeepNone) {
 
     EXPECT_EQ(button.SetBitmapHandles(new CBitmap(), kWhite), CIconButton::UnreadableImage);
     EXPECT_FALSE(button.HasBitmap());
-    EXPECT_EQ(button.SetBitmapHandles(NewTargetBitmap(), kWhite, new CBitmap(), kWhite),
-              CIconButton::UnreadableImage);
+    EXPECT_EQ(button.SetBitmapHandles(NewTargetBitmap(), kWhite, new CBitmap(), kWhite), CIconButton::UnreadableImage);
     EXPECT_FALSE(button.HasBitmap());
     EXPECT_EQ(button.SetBitmapHandles(CIconButton::GreyBitmapCopy(), kWhite), CIconButton::UnreadableImage);
 
@@ -146,8 +145,7 @@ TEST_F(IconButtonTest, BitmapsShowTheBackgroundWhereTheyHaveTheirTransparentColo
 
 TEST_F(IconButtonTest, HoverAndPressShowTheInImage) {
     CIconButton& button = Sized(Dialog().previous, 30, 30);
-    ASSERT_EQ(button.SetBitmapHandles(NewTargetBitmap(), kWhite, CIconButton::GreyBitmapCopy(), 0),
-              CIconButton::Ok);
+    ASSERT_EQ(button.SetBitmapHandles(NewTargetBitmap(), kWhite, CIconButton::GreyBitmapCopy(), 0), CIconButton::Ok);
     EXPECT_EQ(PixelOf(button, 14, 14), RGB(76, 76, 76));
     MouseAt(button, InputEvent::Type::MouseMove, 5, 5);
     ASSERT_TRUE(button.IsHovered());

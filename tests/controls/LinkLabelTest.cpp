@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "ControlsFixture.h"
 #include "platform/drawing/SysColors.h"
@@ -214,8 +214,7 @@ TEST_F(LinkLabelTest, TheHoverCursorShowsOverTheLink) {
 TEST_F(LinkLabelTest, FontOperationsEditTheFontDescription) {
     CLinkLabel& label = Dialog().page;
     EXPECT_EQ(label.GetFontSpec().lfWeight, FW_BOLD);
-    EXPECT_EQ(std::string(label.GetFontSpec().lfFaceName),
-              std::string(Dialog().GetDialogFont()->LogFont().lfFaceName));
+    EXPECT_EQ(std::string(label.GetFontSpec().lfFaceName), std::string(Dialog().GetDialogFont()->LogFont().lfFaceName));
 
     label.SetBold(FALSE).SetItalic(TRUE).SetUnderline(TRUE).SetFaceName("Arial", 0).SetPointSize(14);
     const LOGFONT& spec = label.GetFontSpec();

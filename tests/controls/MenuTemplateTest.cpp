@@ -1,10 +1,10 @@
 // Menu templates as resources: reading hostile bytes, writing them back, and
 // the ANSI code page the menu texts pass through.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/menu/CMenu.h"
 #include "platform/menu/MenuTemplate.h"

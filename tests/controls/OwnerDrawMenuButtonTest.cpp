@@ -4,10 +4,10 @@
 // the menu's measuring and mnemonic requests. Snapshots of both looks are
 // written to the working directory for a look by eye.
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "ControlsFixture.h"
 #include "controls/COwnerDrawMenu.h"
@@ -71,8 +71,7 @@ protected:
                 COwnerDrawMenu::AddSharedImage(id == kPrevious ? 1001 : 1000, id);
         if (COwnerDrawMenu::SharedImageIndex(kConvert) < 0)
             COwnerDrawMenu::AddSharedImage(1010, kConvert, RGB(255, 255, 255));
-        if (COwnerDrawMenu::SharedImageIndex(kAbout) < 0)
-            COwnerDrawMenu::AddSharedImage(134, kAbout, RGB(255, 0, 255));
+        if (COwnerDrawMenu::SharedImageIndex(kAbout) < 0) COwnerDrawMenu::AddSharedImage(134, kAbout, RGB(255, 0, 255));
         ASSERT_TRUE(button_.SubclassDlgItem(kMenuButtonId, &Dialog()));
     }
     void TearDown() override {
@@ -112,7 +111,8 @@ TEST_F(OwnerDrawMenuButtonTest, ConverterButtonsLeaveMenuRequestsToTheOrdinaryHa
         EXPECT_FALSE(button->SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&m)));
         EXPECT_EQ(m.itemWidth, 0u);
         EXPECT_EQ(m.itemHeight, 0u);
-        EXPECT_EQ(button->SendMessage(WM_MENUCHAR, MAKEWPARAM('f', MF_POPUP), reinterpret_cast<LPARAM>(foreign.m_hMenu)), 0);
+        EXPECT_EQ(
+            button->SendMessage(WM_MENUCHAR, MAKEWPARAM('f', MF_POPUP), reinterpret_cast<LPARAM>(foreign.m_hMenu)), 0);
     }
     // A click without a menu is an ordinary click.
     dlg.convert.EnableWindow(TRUE);
@@ -151,11 +151,9 @@ TEST_F(OwnerDrawMenuButtonTest, MnemonicsChooseItemsInTheMenuAndItsSubmenu) {
         const char* script;
         UINT command;
     } cases[] = {
-        {"key N\n", kNext},
-        {"key g\n", kGrid},
-        {"key h\nkey o\n", kContents},  // through the Help submenu
-        {"key l\nkey Escape\n", 0},     // grayed: not chosen
-        {"key x\nkey Escape\n", 0},     // "x" has no ampersand anywhere
+        {"key N\n", kNext},         {"key g\n", kGrid}, {"key h\nkey o\n", kContents},  // through the Help submenu
+        {"key l\nkey Escape\n", 0},                                                     // grayed: not chosen
+        {"key x\nkey Escape\n", 0},                                                     // "x" has no ampersand anywhere
     };
     for (const auto& c : cases) {
         dlg.events.clear();
@@ -174,8 +172,8 @@ protected:
     // The menu with its first item hovered, then with the Help submenu open.
     void SnapshotBothStates(const std::string& prefix) {
         ASSERT_TRUE(button_.GetMenu().LoadMenu(kMenuResource));
-        ClickWithScript("key Down\nsnapshot " + prefix + "-menu.png\nkey End\nkey Right\nkey Down\nsnapshot " +
-                        prefix + "-submenu.png\nkey Escape\nkey Escape\n");
+        ClickWithScript("key Down\nsnapshot " + prefix + "-menu.png\nkey End\nkey Right\nkey Down\nsnapshot " + prefix +
+                        "-submenu.png\nkey Escape\nkey Escape\n");
         EXPECT_EQ(log_.str().find("script line"), std::string::npos) << log_.str();
         for (const char* state : {"-menu.png", "-submenu.png"})
             EXPECT_TRUE(std::ifstream(prefix + state).good()) << prefix << state;

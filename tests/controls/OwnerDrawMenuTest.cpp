@@ -1,29 +1,29 @@
 // The owner-drawn menu: the look the system report selects, loading menus
 // from templates, item bookkeeping, mnemonics, measuring and drawing.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "controls/CMenuMemDC.h"
 #include "controls/COwnerDrawMenu.h"
+#include "platform/WinUser.h"
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/CFont.h"
 #include "platform/drawing/DisplayScale.h"
-#include "platform/menu/MenuTemplate.h"
 #include "platform/drawing/ResourceTable.h"
 #include "platform/drawing/SysColors.h"
-#include "platform/WinUser.h"
+#include "platform/menu/MenuTemplate.h"
 #include "resources/ConverterResources.h"
 
 namespace {
 
 enum Command : UINT { kOpen = 2001, kSave = 2002, kGrid = 2003, kOff = 2004, kAbout = 2005, kDeep = 2006 };
 constexpr UINT kMenuResource = 3001;
-constexpr UINT kArrowIcon = 1000;     // 32 x 32 icon of the converter's artwork
+constexpr UINT kArrowIcon = 1000;      // 32 x 32 icon of the converter's artwork
 constexpr UINT kConvertBitmap = 1010;  // 20 x 16 bitmap of the converter's artwork
 constexpr UINT kCheckMarkBitmap = 3050;
 
@@ -153,8 +153,9 @@ protected:
         CRect box(x1, surface_.Height(), x0, 0);
         for (int y = 0; y < surface_.Height(); ++y)
             for (int x = x0; x < x1; ++x)
-                if (ink(At(x, y))) box = CRect(std::min<int>(box.left, x), std::min<int>(box.top, y),
-                                               std::max<int>(box.right, x + 1), std::max<int>(box.bottom, y + 1));
+                if (ink(At(x, y)))
+                    box = CRect(std::min<int>(box.left, x), std::min<int>(box.top, y), std::max<int>(box.right, x + 1),
+                                std::max<int>(box.bottom, y + 1));
         return box.IsRectEmpty() ? CRect() : box;
     }
     static bool Darkish(COLORREF c) { return GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100; }
@@ -173,10 +174,10 @@ TEST_F(OwnerDrawMenuTest, OsClassFollowsTheVersionTable) {
         SystemInfo::Version version;
         int osClass;
     } cases[] = {
-        {{true, F::Win32s, 3, 10}, 0}, {{true, F::Windows9x, 3, 95}, 0}, {{true, F::Windows9x, 4, 0}, 2},
+        {{true, F::Win32s, 3, 10}, 0},    {{true, F::Windows9x, 3, 95}, 0}, {{true, F::Windows9x, 4, 0}, 2},
         {{true, F::Windows9x, 4, 10}, 3}, {{true, F::Windows9x, 4, 90}, 4}, {{true, F::NT, 4, 0}, 5},
-        {{true, F::NT, 5, 0}, 6}, {{true, F::NT, 5, 1}, 7}, {{true, F::NT, 5, 2}, 1},
-        {{true, F::NT, 6, 0}, 1}, {{true, F::NT, 10, 0}, 1}, {{true, F::NT, 3, 51}, 1},
+        {{true, F::NT, 5, 0}, 6},         {{true, F::NT, 5, 1}, 7},         {{true, F::NT, 5, 2}, 1},
+        {{true, F::NT, 6, 0}, 1},         {{true, F::NT, 10, 0}, 1},        {{true, F::NT, 3, 51}, 1},
         {{false, F::NT, 0, 0}, 1},
     };
     for (const auto& c : cases)
@@ -233,12 +234,9 @@ TEST_F(OwnerDrawMenuTest, LightenColourMovesChannelsTowardWhite) {
         double factor;
         COLORREF expected;
     } cases[] = {
-        {RGB(10, 36, 106), 0.85, RGB(218, 222, 232)},
-        {RGB(10, 36, 106), 0.7, RGB(181, 189, 210)},
-        {RGB(128, 128, 128), 0.4, RGB(178, 178, 178)},
-        {RGB(0, 100, 255), 1.0, RGB(255, 255, 255)},
-        {RGB(0, 100, 255), 0.0, RGB(0, 100, 255)},
-        {RGB(0, 100, 255), -0.5, RGB(0, 100, 255)},
+        {RGB(10, 36, 106), 0.85, RGB(218, 222, 232)},  {RGB(10, 36, 106), 0.7, RGB(181, 189, 210)},
+        {RGB(128, 128, 128), 0.4, RGB(178, 178, 178)}, {RGB(0, 100, 255), 1.0, RGB(255, 255, 255)},
+        {RGB(0, 100, 255), 0.0, RGB(0, 100, 255)},     {RGB(0, 100, 255), -0.5, RGB(0, 100, 255)},
         {RGB(0, 100, 255), 1.5, RGB(0, 100, 255)},
     };
     for (const auto& c : cases)
@@ -311,11 +309,8 @@ TEST_F(OwnerDrawMenuTest, LoadByNameAndFailedLoadsLeaveTheMenuAlone) {
         const char* what;
         const char* name;
     } failures[] = {
-        {"no such number", "#3999"},
-        {"malformed template", "#3002"},
-        {"named resource", "MAINMENU"},
-        {"number without digits", "#"},
-        {"number too large", "#70000"},
+        {"no such number", "#3999"},    {"malformed template", "#3002"}, {"named resource", "MAINMENU"},
+        {"number without digits", "#"}, {"number too large", "#70000"},
     };
     for (const auto& f : failures) {
         EXPECT_FALSE(menu.LoadMenu(f.name)) << f.what;
@@ -380,9 +375,12 @@ TEST_F(OwnerDrawMenuTest, MnemonicNeedsTheAmpersandInEitherCase) {
         UINT ch;
         LRESULT answer;
     } cases[] = {
-        {'o', MAKELRESULT(0, MNC_EXECUTE)}, {'O', MAKELRESULT(0, MNC_EXECUTE)},
-        {'a', MAKELRESULT(1, MNC_EXECUTE)}, {'A', MAKELRESULT(1, MNC_EXECUTE)},
-        {'x', MAKELRESULT(3, MNC_EXECUTE)}, {'m', MAKELRESULT(4, MNC_EXECUTE)},
+        {'o', MAKELRESULT(0, MNC_EXECUTE)},
+        {'O', MAKELRESULT(0, MNC_EXECUTE)},
+        {'a', MAKELRESULT(1, MNC_EXECUTE)},
+        {'A', MAKELRESULT(1, MNC_EXECUTE)},
+        {'x', MAKELRESULT(3, MNC_EXECUTE)},
+        {'m', MAKELRESULT(4, MNC_EXECUTE)},
         {'p', 0},  // in "Open", but without an ampersand before it
         {'z', 0},
     };
@@ -413,8 +411,8 @@ TEST_F(OwnerDrawMenuTest, SeparatorHeightFollowsMenuHeightAndPadding) {
         int menuHeight;
         UINT expected;
     } cases[] = {
-        {Look::Classic, 19, 9},  {Look::Classic, 17, 9},  {Look::Classic, 24, 12}, {Look::Classic, 30, 15},
-        {Look::XPLuna, 19, 11},  {Look::XPLuna, 24, 12},  {Look::XPLuna, 20, 11},
+        {Look::Classic, 19, 9}, {Look::Classic, 17, 9}, {Look::Classic, 24, 12}, {Look::Classic, 30, 15},
+        {Look::XPLuna, 19, 11}, {Look::XPLuna, 24, 12}, {Look::XPLuna, 20, 11},
     };
     for (const auto& c : cases) {
         UseLook(c.look, c.menuHeight);
@@ -524,8 +522,8 @@ TEST_F(OwnerDrawMenuTest, XpIconCellShowsCheckedAndRaisedImages) {
     // Column 23 x 22: the cell is (1,1)-(22,21), the 16 x 15 icon centred at (4, 4).
     const struct {
         UINT state;
-        COLORREF cellCorner;   // (1, 1): inside the cell, outside the icon
-        COLORREF cellInside;   // (2, 2)
+        COLORREF cellCorner;  // (1, 1): inside the cell, outside the icon
+        COLORREF cellInside;  // (2, 2)
     } cases[] = {
         {0, face, face},
         {ODS_SELECTED, Lighten(highlight, 0.7), Lighten(highlight, 0.7)},
@@ -657,8 +655,8 @@ TEST_F(OwnerDrawMenuTest, ClassicStyleHighlightsAndRaisesIcons) {
     } cases[] = {
         {SystemInfo::Version{}, 0, menuColour, menuColour, menuColour},
         {SystemInfo::Version{}, ODS_SELECTED, highlight, highlight, highlight},  // class 1: no box
-        {nt4, ODS_SELECTED, highlight, light, shadow},                         // raised
-        {nt4, ODS_SELECTED | ODS_CHECKED, highlight, shadow, light},           // sunken
+        {nt4, ODS_SELECTED, highlight, light, shadow},                           // raised
+        {nt4, ODS_SELECTED | ODS_CHECKED, highlight, shadow, light},             // sunken
         {SystemInfo::Version{}, ODS_CHECKED, menuColour, shadow, light},
     };
     for (const auto& c : cases) {

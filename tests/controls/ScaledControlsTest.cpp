@@ -2,11 +2,11 @@
 // must grow in proportion to what they show at 100 %, with lines whole
 // pixels thick and texts whole.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "ControlsFixture.h"
 #include "platform/drawing/DisplayScale.h"

@@ -1,19 +1,18 @@
 // The committed artwork must decode with the framework's own decoders, at the
 // sizes the dialogs lay out and with the transparency their users assume.
 
-#include "platform/drawing/formats/BmpDecoder.h"
-#include "platform/drawing/formats/IconDecoder.h"
-
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "platform/drawing/formats/BmpDecoder.h"
+#include "platform/drawing/formats/IconDecoder.h"
+
 namespace {
 
-std::string ReadArtwork(const std::string& name)
-{
+std::string ReadArtwork(const std::string& name) {
     std::ifstream in(std::string(PROJECT_SOURCE_DIR) + "/resources/artwork/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -26,10 +25,9 @@ int Red(uint32_t p) { return (p >> 16) & 0xFF; }
 int Green(uint32_t p) { return (p >> 8) & 0xFF; }
 int Blue(uint32_t p) { return p & 0xFF; }
 
-} // namespace
+}  // namespace
 
-TEST(Artwork, BitmapsDecodeAtTheirSizes)
-{
+TEST(Artwork, BitmapsDecodeAtTheirSizes) {
     struct Case {
         const char* file;
         int width;
@@ -38,14 +36,10 @@ TEST(Artwork, BitmapsDecodeAtTheirSizes)
         uint32_t expected;  // 0: only the size is checked
     };
     const Case cases[] = {
-        {"bitmap-1004-banner.bmp", 668, 84, 0, 0, White},
-        {"bitmap-1003-tabs.bmp", 48, 17, 0, 16, White},
-        {"bitmap-1010-convert.bmp", 20, 16, 19, 0, White},
-        {"bitmap-134-help.bmp", 14, 16, 0, 0, Magenta},
-        {"bitmap-1012-about.bmp", 63, 67, 62, 0, White},
-        {"bitmap-1006-fill-solid.bmp", 80, 42, 0, 0, White},
-        {"bitmap-1007-fill-outline.bmp", 80, 42, 0, 0, White},
-        {"bitmap-1008-width-kept.bmp", 80, 42, 79, 41, White},
+        {"bitmap-1004-banner.bmp", 668, 84, 0, 0, White},      {"bitmap-1003-tabs.bmp", 48, 17, 0, 16, White},
+        {"bitmap-1010-convert.bmp", 20, 16, 19, 0, White},     {"bitmap-134-help.bmp", 14, 16, 0, 0, Magenta},
+        {"bitmap-1012-about.bmp", 63, 67, 62, 0, White},       {"bitmap-1006-fill-solid.bmp", 80, 42, 0, 0, White},
+        {"bitmap-1007-fill-outline.bmp", 80, 42, 0, 0, White}, {"bitmap-1008-width-kept.bmp", 80, 42, 79, 41, White},
         {"bitmap-1009-width-thin.bmp", 80, 42, 79, 41, White},
     };
     for (const Case& c : cases) {
@@ -60,8 +54,7 @@ TEST(Artwork, BitmapsDecodeAtTheirSizes)
     }
 }
 
-TEST(Artwork, TabPicturesSitInSixteenPixelCells)
-{
+TEST(Artwork, TabPicturesSitInSixteenPixelCells) {
     const std::string bytes = ReadArtwork("bitmap-1003-tabs.bmp");
     Surface strip;
     std::string error;
@@ -74,13 +67,11 @@ TEST(Artwork, TabPicturesSitInSixteenPixelCells)
     EXPECT_NE(strip.At(16 + 7, 8), White);
     EXPECT_NE(strip.At(32 + 7, 9), White);
     for (int cell = 0; cell < 3; ++cell) {
-        for (int y = 0; y < 17; ++y)
-            EXPECT_EQ(strip.At(16 * cell + 15, y), White) << "cell " << cell << " row " << y;
+        for (int y = 0; y < 17; ++y) EXPECT_EQ(strip.At(16 * cell + 15, y), White) << "cell " << cell << " row " << y;
     }
 }
 
-TEST(Artwork, PageIconsPointTheirWay)
-{
+TEST(Artwork, PageIconsPointTheirWay) {
     struct Case {
         const char* file;
         int whiteX;  // inside the arrow head
@@ -110,8 +101,7 @@ TEST(Artwork, PageIconsPointTheirWay)
     }
 }
 
-TEST(Artwork, HandCursorPointsWithItsFingertip)
-{
+TEST(Artwork, HandCursorPointsWithItsFingertip) {
     const std::string bytes = ReadArtwork("cursor-1002-hand.cur");
     std::string error;
     std::unique_ptr<Icon> cursor = IconDecoder::Decode(bytes.data(), bytes.size(), 32, 32, &error);

@@ -1,19 +1,19 @@
 // The tab pages inside a stand-in converter window: their fields, controls,
 // key filter and the image options file.
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "TempFolder.h"
 #include "dialog/CPageAdvance.h"
 #include "dialog/CPageImage.h"
 #include "dialog/CPageMaster.h"
 #include "dialog/ConverterHost.h"
-#include "platform/window/CDialog.h"
 #include "platform/stock/CEdit.h"
+#include "platform/window/CDialog.h"
 #include "resources/ConverterResources.h"
 #include "resources/ResourceIds.h"
 
@@ -24,8 +24,8 @@ class FakeConverter : public CDialog, public ConverterHost {
 public:
     FakeConverter() {
         ConverterResources::Register();
-        layout_ = DialogTemplate{9999, "Fake converter", WS_POPUP | WS_CAPTION, 0, 0, 0, 300, 220,
-                                 "MS Sans Serif", 8, {}};
+        layout_ =
+            DialogTemplate{9999, "Fake converter", WS_POPUP | WS_CAPTION, 0, 0, 0, 300, 220, "MS Sans Serif", 8, {}};
         CreateIndirect(&layout_, nullptr);
     }
     ~FakeConverter() override { DestroyWindow(); }

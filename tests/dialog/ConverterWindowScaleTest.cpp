@@ -4,16 +4,15 @@
 // the window once per process, so that nothing made for one scale (stock
 // fonts, shared pictures) is seen at another.
 
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "TempFolder.h"
 #include "controls/CDropDownButton.h"
@@ -60,7 +59,8 @@ CFont* TextRoom(CWnd& wnd, CRect* room) {
     *room = client;
     if (auto* button = dynamic_cast<CIconButton*>(&wnd)) {
         // Right of the image and its margin, inside the raised frame.
-        room->left += (button->HasBitmap() ? BitmapWidth(IDB_CONVERT) : 0) + DisplayScale::Scale(CIconButton::kImageMargin);
+        room->left +=
+            (button->HasBitmap() ? BitmapWidth(IDB_CONVERT) : 0) + DisplayScale::Scale(CIconButton::kImageMargin);
         room->DeflateRect(0, 3 * line);
         room->right -= 3 * line;
         return &button->GetCaptionFont();
@@ -124,8 +124,8 @@ std::string LayOut(int percent, const std::string& settingsPath) {
     std::ostringstream out;
     for (const Placed& p : placed)
         out << p.depth << ' ' << p.id << ' ' << p.shown << ' ' << p.rect.left << ' ' << p.rect.top << ' '
-            << p.rect.right << ' ' << p.rect.bottom << ' ' << p.needWidth << ' ' << p.needHeight << ' '
-            << p.roomWidth << ' ' << p.roomHeight << ' ' << p.text << '\n';
+            << p.rect.right << ' ' << p.rect.bottom << ' ' << p.needWidth << ' ' << p.needHeight << ' ' << p.roomWidth
+            << ' ' << p.roomHeight << ' ' << p.text << '\n';
     converter.DestroyWindow();
     return out.str();
 }

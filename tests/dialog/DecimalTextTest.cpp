@@ -1,11 +1,10 @@
-#include "dialog/DecimalText.h"
+#include <climits>
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include "dialog/DecimalText.h"
 
-TEST(ReadLeadingInt, ReadsLikeAtoiAndSaturates)
-{
+TEST(ReadLeadingInt, ReadsLikeAtoiAndSaturates) {
     struct Case {
         const char* text;
         int expected;
@@ -33,7 +32,6 @@ TEST(ReadLeadingInt, ReadsLikeAtoiAndSaturates)
         {"-2147483649", INT_MIN},
         {"-99999999999999999999999999", INT_MIN},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ReadLeadingInt(c.text), c.expected) << '"' << c.text << '"';
+    for (const Case& c : cases) EXPECT_EQ(ReadLeadingInt(c.text), c.expected) << '"' << c.text << '"';
     EXPECT_EQ(ReadLeadingInt(nullptr), 0);
 }

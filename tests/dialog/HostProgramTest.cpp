@@ -1,13 +1,13 @@
 // Runs the demo host against stand-in libraries and checks what it prints
 // and how it exits.
 
-#include "TempFolder.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
+
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include "TempFolder.h"
 
 namespace {
 
@@ -16,17 +16,14 @@ struct HostRun {
     std::string output;
 };
 
-HostRun RunHost(const std::string& environment, const std::string& arguments)
-{
+HostRun RunHost(const std::string& environment, const std::string& arguments) {
     HostRun run;
     const std::string command = environment + " '" HOST_PROGRAM "' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
+    if (!pipe) return run;
     char buffer[512];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
     int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -35,18 +32,17 @@ HostRun RunHost(const std::string& environment, const std::string& arguments)
 const std::string FullLibrary = " --lib '" FAKE_LIBRARY "'";
 const std::string PartialLibrary = " --lib '" FAKE_PARTIAL_LIBRARY "'";
 
-} // namespace
+}  // namespace
 
-TEST(HostProgram, ReportsWhatEachEntryPointHandsBack)
-{
+TEST(HostProgram, ReportsWhatEachEntryPointHandsBack) {
     TempFolder folder;
     const std::string tmp = "TMPDIR='" + folder.Path() + "'";
     const std::string outParameters =
         "result: 1\nInputFile: /plans/site.pdf\nRanglist: 4 0 obj 0;12 0 obj 1;\n"
         "Scale it: 0\nFill it: 1\nHas width: 0\n";
-    const std::string resultFile =
-        "result: 1\nfile: " + folder.Path() + "/PDFInfo.dat\nbytes: 91\n| InputFile:/plans/site.pdf\n"
-        "| Ranglist:\n| Scale:-1.000000\n| Scale it:1\n| Fill it:1\n| Has width:1\n";
+    const std::string resultFile = "result: 1\nfile: " + folder.Path() +
+                                   "/PDFInfo.dat\nbytes: 91\n| InputFile:/plans/site.pdf\n"
+                                   "| Ranglist:\n| Scale:-1.000000\n| Scale it:1\n| Fill it:1\n| Has width:1\n";
     struct Case {
         std::string environment;
         std::string arguments;
@@ -71,8 +67,7 @@ TEST(HostProgram, ReportsWhatEachEntryPointHandsBack)
     }
 }
 
-TEST(HostProgram, UnusableLibraryOrArgumentsExitWithTwo)
-{
+TEST(HostProgram, UnusableLibraryOrArgumentsExitWithTwo) {
     struct Case {
         std::string arguments;
         std::string message;
@@ -92,8 +87,7 @@ TEST(HostProgram, UnusableLibraryOrArgumentsExitWithTwo)
     }
 }
 
-TEST(HostProgram, OnlyTheNeededEntryPointMustExist)
-{
+TEST(HostProgram, OnlyTheNeededEntryPointMustExist) {
     HostRun run = RunHost("", "--entry GetPDFInfo" + PartialLibrary);
     EXPECT_EQ(run.status, 0) << run.output;
 }

@@ -1,12 +1,11 @@
-#include "dialog/ImageSettings.h"
-
-#include "TempFolder.h"
+#include <filesystem>
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "TempFolder.h"
+#include "dialog/ImageSettings.h"
 
 namespace {
 
@@ -17,31 +16,26 @@ struct Values {
     int imageToDwg, lineType, background, ignoreColor, appendFile, layoutPerImage;
 };
 
-Values ValuesOf(const ImageSettings& s)
-{
+Values ValuesOf(const ImageSettings& s) {
     return {s.imageToDwg, s.lineType, s.background, s.ignoreColor, s.appendFile, s.layoutPerImage};
 }
 
-bool operator==(const Values& a, const Values& b)
-{
-    return a.imageToDwg == b.imageToDwg && a.lineType == b.lineType && a.background == b.background
-        && a.ignoreColor == b.ignoreColor && a.appendFile == b.appendFile
-        && a.layoutPerImage == b.layoutPerImage;
+bool operator==(const Values& a, const Values& b) {
+    return a.imageToDwg == b.imageToDwg && a.lineType == b.lineType && a.background == b.background &&
+           a.ignoreColor == b.ignoreColor && a.appendFile == b.appendFile && a.layoutPerImage == b.layoutPerImage;
 }
 
-std::ostream& operator<<(std::ostream& out, const Values& v)
-{
-    return out << "{imageToDwg " << v.imageToDwg << ", lineType " << v.lineType << ", background "
-               << v.background << ", ignoreColor " << v.ignoreColor << ", appendFile "
-               << v.appendFile << ", layoutPerImage " << v.layoutPerImage << "}";
+std::ostream& operator<<(std::ostream& out, const Values& v) {
+    return out << "{imageToDwg " << v.imageToDwg << ", lineType " << v.lineType << ", background " << v.background
+               << ", ignoreColor " << v.ignoreColor << ", appendFile " << v.appendFile << ", layoutPerImage "
+               << v.layoutPerImage << "}";
 }
 
 const Values Defaults{0, 1, 1, 1, 1, 0};
 
-} // namespace
+}  // namespace
 
-TEST(ImageSettings, DefaultsAreWrittenAsEightyFiveBytes)
-{
+TEST(ImageSettings, DefaultsAreWrittenAsEightyFiveBytes) {
     TempFolder folder;
     const std::string path = folder.File("ImageSet.dat");
     ImageSettings settings;
@@ -52,8 +46,7 @@ TEST(ImageSettings, DefaultsAreWrittenAsEightyFiveBytes)
     EXPECT_EQ(bytes, DefaultText);
 }
 
-TEST(ImageSettings, LoadsEachKindOfLine)
-{
+TEST(ImageSettings, LoadsEachKindOfLine) {
     struct Case {
         const char* name;
         std::string file;
@@ -62,8 +55,9 @@ TEST(ImageSettings, LoadsEachKindOfLine)
     const std::string longPad(1100, 'x');
     const Case cases[] = {
         {"own output", DefaultText, Defaults},
-        {"every key changed", "LineType:0\r\nbackground:0\r\nImageToDWG:1\r\nAppendFile:0\r\n"
-                              "IgnoreColor:0\r\nLayoutpreImg:1\r\n",
+        {"every key changed",
+         "LineType:0\r\nbackground:0\r\nImageToDWG:1\r\nAppendFile:0\r\n"
+         "IgnoreColor:0\r\nLayoutpreImg:1\r\n",
          {1, 0, 0, 0, 0, 1}},
         {"lower case, bare line feed", "linetype:0\n", {0, 0, 1, 1, 1, 0}},
         {"upper case", "IMAGETODWG:1\nBACKGROUND:0", {1, 1, 0, 1, 1, 0}},
@@ -85,12 +79,10 @@ TEST(ImageSettings, LoadsEachKindOfLine)
         {"empty file", "", Defaults},
         {"zero byte ends the line", std::string("LineType:0\0background:0\n", 25), {0, 0, 1, 1, 1, 0}},
         // A 1023-character piece ends a line early; the rest is read as lines of its own.
-        {"long line split into pieces", "LineType:0" + longPad + "\r\nbackground:0\r\n",
-         {0, 0, 0, 1, 1, 0}},
+        {"long line split into pieces", "LineType:0" + longPad + "\r\nbackground:0\r\n", {0, 0, 0, 1, 1, 0}},
         {"key in the second piece", std::string(1023, 'y') + "LineType:6\n", {0, 6, 1, 1, 1, 0}},
         {"piece boundary splits a key", std::string(1020, 'z') + "LineType:6\n", Defaults},
-        {"CR LF at the piece boundary", std::string(1022, 'q') + "\r\nLineType:0\r\n",
-         {0, 0, 1, 1, 1, 0}},
+        {"CR LF at the piece boundary", std::string(1022, 'q') + "\r\nLineType:0\r\n", {0, 0, 1, 1, 1, 0}},
     };
     TempFolder folder;
     const std::string path = folder.File("ImageSet.dat");
@@ -102,8 +94,7 @@ TEST(ImageSettings, LoadsEachKindOfLine)
     }
 }
 
-TEST(ImageSettings, RewritesNormalised)
-{
+TEST(ImageSettings, RewritesNormalised) {
     TempFolder folder;
     const std::string path = folder.File("ImageSet.dat");
     TempFolder::Write(path, "junk line\nlinetype:0\nLayoutpreImg: 7\nColour:3\n\n");
@@ -115,8 +106,7 @@ TEST(ImageSettings, RewritesNormalised)
               "LayoutpreImg:7\r\n");
 }
 
-TEST(ImageSettings, SaveReplacesLongerContent)
-{
+TEST(ImageSettings, SaveReplacesLongerContent) {
     TempFolder folder;
     const std::string path = folder.File("ImageSet.dat");
     TempFolder::Write(path, std::string(5000, 'a'));
@@ -128,8 +118,7 @@ TEST(ImageSettings, SaveReplacesLongerContent)
               "LayoutpreImg:0\r\n");
 }
 
-TEST(ImageSettings, MissingFileKeepsCurrentValues)
-{
+TEST(ImageSettings, MissingFileKeepsCurrentValues) {
     TempFolder folder;
     ImageSettings settings;
     settings.lineType = 0;
@@ -137,8 +126,7 @@ TEST(ImageSettings, MissingFileKeepsCurrentValues)
     EXPECT_EQ(ValuesOf(settings), (Values{0, 0, 1, 1, 1, 0}));
 }
 
-TEST(ImageSettings, UnwritablePlaceFailsCleanly)
-{
+TEST(ImageSettings, UnwritablePlaceFailsCleanly) {
     TempFolder folder;
     ImageSettings settings;
     EXPECT_FALSE(settings.Save(folder.File("no-such-folder/ImageSet.dat")));
@@ -146,16 +134,13 @@ TEST(ImageSettings, UnwritablePlaceFailsCleanly)
     EXPECT_FALSE(std::filesystem::exists(folder.File("no-such-folder")));
 }
 
-TEST(ImageSettings, FullDiskIsReportedAsFailure)
-{
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+TEST(ImageSettings, FullDiskIsReportedAsFailure) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     ImageSettings settings;
     EXPECT_FALSE(settings.Save("/dev/full"));
 }
 
-TEST(ImageSettings, SettingsFileLivesBesideTheExecutable)
-{
+TEST(ImageSettings, SettingsFileLivesBesideTheExecutable) {
     const std::string folder = ImageSettings::SettingsFolder();
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
     EXPECT_EQ(folder, exe.parent_path().string());
@@ -163,8 +148,7 @@ TEST(ImageSettings, SettingsFileLivesBesideTheExecutable)
     EXPECT_EQ(ImageSettings::SettingsPath(), folder + "/ImageSet.dat");
 }
 
-TEST(ImageSettings, OnlyRegularFilesAreReadOrWritten)
-{
+TEST(ImageSettings, OnlyRegularFilesAreReadOrWritten) {
     // A FIFO without a writer would block a plain open for ever; /dev/zero
     // would feed the reader without end.
     TempFolder folder;
@@ -182,8 +166,7 @@ TEST(ImageSettings, OnlyRegularFilesAreReadOrWritten)
     }
 }
 
-TEST(ImageSettings, LinkToARegularFileIsFollowed)
-{
+TEST(ImageSettings, LinkToARegularFileIsFollowed) {
     TempFolder folder;
     const std::string target = folder.File("real.dat");
     const std::string link = folder.File("ImageSet.dat");
@@ -196,6 +179,6 @@ TEST(ImageSettings, LinkToARegularFileIsFollowed)
     EXPECT_EQ(TempFolder::Read(target).substr(0, 12), "LineType:0\r\n");
     // The new contents replace the file the link names, not the link.
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
-                            std::filesystem::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()),
+              2);
 }

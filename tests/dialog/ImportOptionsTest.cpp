@@ -1,10 +1,9 @@
+#include <gtest/gtest.h>
+
 #include "dialog/ImportOptions.h"
 #include "dialog/PageRange.h"
 
-#include <gtest/gtest.h>
-
-TEST(ImportOptions, StartsFromTheDefaults)
-{
+TEST(ImportOptions, StartsFromTheDefaults) {
     ImportOptions options;
     EXPECT_EQ(options.pdfPath, "");
     EXPECT_EQ(options.rangeMode, ImportOptions::AllPages);
@@ -25,8 +24,7 @@ TEST(ImportOptions, StartsFromTheDefaults)
     EXPECT_EQ(options.imageOptions.layoutPerImage, 0);
 }
 
-TEST(ImportOptions, RangeListChangesHandsOnce)
-{
+TEST(ImportOptions, RangeListChangesHandsOnce) {
     ImportOptions options;
     options.rangeList = BuildRangeList({"4 0 obj 0"});
     EXPECT_STREQ(options.RangeListText(), "4 0 obj 0;");

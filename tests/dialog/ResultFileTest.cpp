@@ -1,34 +1,28 @@
-#include "host/ResultFile.h"
-
-#include "dialog/ImportOptions.h"
-#include "dialog/PageRange.h"
-
-#include "TempFolder.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <optional>
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "TempFolder.h"
+#include "dialog/ImportOptions.h"
+#include "dialog/PageRange.h"
+#include "host/ResultFile.h"
 
 namespace {
 
 // Sets an environment variable for one scope, restoring it afterwards.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
         if (value)
             setenv(name, value, 1);
         else
             unsetenv(name);
     }
-    ~ScopedEnv()
-    {
+    ~ScopedEnv() {
         if (m_old)
             setenv(m_name, m_old->c_str(), 1);
         else
@@ -40,10 +34,9 @@ private:
     std::optional<std::string> m_old;
 };
 
-} // namespace
+}  // namespace
 
-TEST(ResultFile, TextHoldsSixLinesEachEndingInCarriageReturnLineFeed)
-{
+TEST(ResultFile, TextHoldsSixLinesEachEndingInCarriageReturnLineFeed) {
     struct Case {
         const char* name;
         void (*setUp)(ImportOptions&);
@@ -74,11 +67,9 @@ TEST(ResultFile, TextHoldsSixLinesEachEndingInCarriageReturnLineFeed)
              o.keepLineWidth = 0;
          },
          "InputFile:b c.pdf\r\nRanglist:\r\nScale:-1.000000\r\nScale it:1\r\nFill it:0\r\nHas width:0\r\n"},
-        {"scale rounded to six decimals",
-         [](ImportOptions& o) { o.scale = 0.12345678; },
+        {"scale rounded to six decimals", [](ImportOptions& o) { o.scale = 0.12345678; },
          "InputFile:\r\nRanglist:\r\nScale:0.123457\r\nScale it:0\r\nFill it:1\r\nHas width:1\r\n"},
-        {"large scale in fixed notation",
-         [](ImportOptions& o) { o.scale = 1e20; },
+        {"large scale in fixed notation", [](ImportOptions& o) { o.scale = 1e20; },
          "InputFile:\r\nRanglist:\r\nScale:100000000000000000000.000000\r\nScale it:0\r\nFill it:1\r\n"
          "Has width:1\r\n"},
     };
@@ -89,8 +80,7 @@ TEST(ResultFile, TextHoldsSixLinesEachEndingInCarriageReturnLineFeed)
     }
 }
 
-TEST(ResultFile, WriteReplacesEarlierContent)
-{
+TEST(ResultFile, WriteReplacesEarlierContent) {
     TempFolder folder;
     const std::string path = folder.File("PDFInfo.dat");
     TempFolder::Write(path, std::string(4000, '#'));
@@ -101,8 +91,7 @@ TEST(ResultFile, WriteReplacesEarlierContent)
     EXPECT_EQ(TempFolder::Read(path), ResultFile::Text(options));
 }
 
-TEST(ResultFile, WriteFailsWhenFileCannotBeCreated)
-{
+TEST(ResultFile, WriteFailsWhenFileCannotBeCreated) {
     TempFolder folder;
     ImportOptions options;
     EXPECT_FALSE(ResultFile(folder.File("missing/PDFInfo.dat")).Write(options));
@@ -112,8 +101,7 @@ TEST(ResultFile, WriteFailsWhenFileCannotBeCreated)
     }
 }
 
-TEST(ResultFile, NamePlantedInTheTemporaryDirectoryIsNotFollowed)
-{
+TEST(ResultFile, NamePlantedInTheTemporaryDirectoryIsNotFollowed) {
     // Another user of a shared /tmp may place a link or a FIFO at the name.
     TempFolder folder;
     const std::string victim = folder.File("victim.txt");
@@ -130,28 +118,22 @@ TEST(ResultFile, NamePlantedInTheTemporaryDirectoryIsNotFollowed)
     EXPECT_FALSE(ResultFile(fifo).Write(options));
 }
 
-TEST(ResultFile, LivesInTheTemporaryDirectory)
-{
+TEST(ResultFile, LivesInTheTemporaryDirectory) {
     struct Case {
         const char* tmpdir;
         const char* expected;
     };
     const Case cases[] = {
-        {nullptr, "/tmp/"},
-        {"", "/tmp/"},
-        {"/var/tmp", "/var/tmp/"},
-        {"/var/tmp/", "/var/tmp/"},
+        {nullptr, "/tmp/"},        {"", "/tmp/"}, {"/var/tmp", "/var/tmp/"}, {"/var/tmp/", "/var/tmp/"},
         {"relative", "relative/"},
     };
     for (const Case& c : cases) {
         ScopedEnv env("TMPDIR", c.tmpdir);
-        EXPECT_EQ(ResultFile().Path(), std::string(c.expected) + "PDFInfo.dat")
-            << (c.tmpdir ? c.tmpdir : "(unset)");
+        EXPECT_EQ(ResultFile().Path(), std::string(c.expected) + "PDFInfo.dat") << (c.tmpdir ? c.tmpdir : "(unset)");
     }
 }
 
-TEST(ResultFile, DefaultPlaceIsWritten)
-{
+TEST(ResultFile, DefaultPlaceIsWritten) {
     TempFolder folder;
     ScopedEnv env("TMPDIR", folder.Path().c_str());
     ImportOptions options;

@@ -1,24 +1,22 @@
 // The converter window end to end: the demo host calls an entry point, a
 // script plays the user, and the test reads what the host received.
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "../preview/PdfFixture.h"
 #include "HostRun.h"
 
 namespace {
 
-std::string ResultFileOf(const std::string& path, const std::string& ranges, const std::string& scale,
-                         int scaleToFit) {
-    return "InputFile:" + path + "\r\nRanglist:" + ranges + "\r\nScale:" + scale + "\r\nScale it:" +
-           std::to_string(scaleToFit) + "\r\nFill it:1\r\nHas width:1\r\n";
+std::string ResultFileOf(const std::string& path, const std::string& ranges, const std::string& scale, int scaleToFit) {
+    return "InputFile:" + path + "\r\nRanglist:" + ranges + "\r\nScale:" + scale +
+           "\r\nScale it:" + std::to_string(scaleToFit) + "\r\nFill it:1\r\nHas width:1\r\n";
 }
 
 // The page objects as an independent reader sees them: page n -> "num gen".
@@ -79,8 +77,7 @@ TEST_F(ConverterTest, DrawingOptionsReachTheResultFile) {
         EXPECT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_EQ(ResultFile(), ResultFileOf(pdf, ExpectedRanges(pdf, {1}), c.scale, c.scaleToFit))
             << c.advanced.front();
-        EXPECT_EQ(run.err.find("message box: Please enter a number.") != std::string::npos, c.numberMessage)
-            << run.err;
+        EXPECT_EQ(run.err.find("message box: Please enter a number.") != std::string::npos, c.numberMessage) << run.err;
     }
 }
 
@@ -110,8 +107,7 @@ TEST_F(ConverterTest, CancellingTouchesNothing) {
 TEST_F(ConverterTest, OutParameterEntryHandsOverPathAndFlags) {
     const std::string pdf = MakeDocument("two.pdf", 2);
     const HostResult run =
-        host.Run({"click 1006", "choose-file " + pdf, "tab 1", "click 1020", "click 1027", "click 1"},
-                 "GetPDFInfo");
+        host.Run({"click 1006", "choose-file " + pdf, "tab 1", "click 1020", "click 1027", "click 1"}, "GetPDFInfo");
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_NE(run.out.find("InputFile: " + pdf + "\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Ranglist: " + ExpectedRanges(pdf, {1, 2}) + "\n"), std::string::npos) << run.out;
@@ -120,8 +116,8 @@ TEST_F(ConverterTest, OutParameterEntryHandsOverPathAndFlags) {
 
 TEST_F(ConverterTest, UnwritableTemporaryDirectoryGivesResultZero) {
     const std::string pdf = MakeDocument("one.pdf", 1);
-    const HostResult run = host.Run({"click 1006", "choose-file " + pdf, "click 1"}, "GetPDFInfo2Out",
-                                    host.File("no/such/folder/"));
+    const HostResult run =
+        host.Run({"click 1006", "choose-file " + pdf, "click 1"}, "GetPDFInfo2Out", host.File("no/such/folder/"));
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.out.find("result: 0"), std::string::npos) << run.out;
     EXPECT_EQ(run.err.find("message box"), std::string::npos) << run.err;

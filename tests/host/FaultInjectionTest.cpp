@@ -4,14 +4,13 @@
 // private mount namespace with a small file system mounted over the folder,
 // and reads back what the host got and what stayed on disk.
 
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "../preview/PdfFixture.h"
 #include "HostRun.h"
@@ -30,7 +29,8 @@ struct Outcome {
 };
 
 const char kEarlierResult[] = "InputFile:earlier.pdf\r\nRanglist:1 0 obj 0;\r\n";
-const char kEarlierSettings[] = "LineType:0\r\nbackground:0\r\nImageToDWG:1\r\nAppendFile:0\r\nIgnoreColor:0\r\nLayoutpreImg:1\r\n";
+const char kEarlierSettings[] =
+    "LineType:0\r\nbackground:0\r\nImageToDWG:1\r\nAppendFile:0\r\nIgnoreColor:0\r\nLayoutpreImg:1\r\n";
 
 class FaultInjectionTest : public ::testing::Test {
 protected:
@@ -66,11 +66,13 @@ protected:
             script += "dd if=/dev/zero of='" + target + "/filler' bs=4096 >/dev/null 2>&1 || true\n";
         else
             script += "mount -o remount,ro '" + target + "'\n";
-        script += "set +e\nTMPDIR='" + tmp + "/' PDFIMPORT_UI=offscreen PDFIMPORT_SCRIPT=user.script "
-                  "program/pdfimport-host --lib '" + std::string(PDFIMPORT_LIBRARY) + "' --entry " + entry +
-                  " >out.txt 2>err.txt\necho $? >status.txt\n";
-        script += "cat tmp/PDFInfo.dat >result-after 2>/dev/null\ncat program/ImageSet.dat >settings-after 2>/dev/null\n"
-                  "ls tmp >tmp-after\n";
+        script += "set +e\nTMPDIR='" + tmp +
+                  "/' PDFIMPORT_UI=offscreen PDFIMPORT_SCRIPT=user.script "
+                  "program/pdfimport-host --lib '" +
+                  std::string(PDFIMPORT_LIBRARY) + "' --entry " + entry + " >out.txt 2>err.txt\necho $? >status.txt\n";
+        script +=
+            "cat tmp/PDFInfo.dat >result-after 2>/dev/null\ncat program/ImageSet.dat >settings-after 2>/dev/null\n"
+            "ls tmp >tmp-after\n";
         std::ofstream(folder.File("run.sh")) << script;
 
         Outcome outcome;

@@ -4,16 +4,16 @@
 // lives beside the running program, and the temporary directory are the
 // test's), with an offscreen script playing the user.
 
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "../dialog/TempFolder.h"
 
@@ -43,9 +43,9 @@ public:
             for (const std::string& line : script) out << line << '\n';
         }
         const std::string command = "cd '" + Folder() + "' && TMPDIR='" + (tempDir.empty() ? Temp() : tempDir) +
-                                    "' PDFIMPORT_UI=offscreen PDFIMPORT_SCRIPT='" + scriptPath + "' '" +
-                                    Host() + "' --lib '" + PDFIMPORT_LIBRARY + "' --entry " + entry +
-                                    " >'" + File("out.txt") + "' 2>'" + File("err.txt") + "'";
+                                    "' PDFIMPORT_UI=offscreen PDFIMPORT_SCRIPT='" + scriptPath + "' '" + Host() +
+                                    "' --lib '" + PDFIMPORT_LIBRARY + "' --entry " + entry + " >'" + File("out.txt") +
+                                    "' 2>'" + File("err.txt") + "'";
         HostResult result;
         const int status = std::system(command.c_str());
         result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

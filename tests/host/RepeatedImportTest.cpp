@@ -3,14 +3,13 @@
 // no descriptor, no settings object of the PDF library and no heap behind.
 // Sanitizer builds also end the soak program under the leak checker.
 
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "../preview/PdfFixture.h"
 #include "HostRun.h"
@@ -56,10 +55,11 @@ protected:
                 script << "click 1006\nchoose-file " << folder.File("three.pdf") << "\nkey Down\nkey Down\nclick 1\n";
         }
         // The per-thread cache of freed blocks would show as heap in use.
-        const std::string command = "cd '" + folder.Path() + "' && GLIBC_TUNABLES=glibc.malloc.tcache_count=0 TMPDIR='" +
-                                    folder.File("tmp/") + "' PDFIMPORT_UI=offscreen PDFIMPORT_SCRIPT='" +
-                                    folder.File("user.script") + "' ./import_soak '" + PDFIMPORT_LIBRARY + "' " +
-                                    entry + " " + std::to_string(rounds) + (reload ? " reload" : "") + " >out.txt 2>err.txt";
+        const std::string command = "cd '" + folder.Path() +
+                                    "' && GLIBC_TUNABLES=glibc.malloc.tcache_count=0 TMPDIR='" + folder.File("tmp/") +
+                                    "' PDFIMPORT_UI=offscreen PDFIMPORT_SCRIPT='" + folder.File("user.script") +
+                                    "' ./import_soak '" + PDFIMPORT_LIBRARY + "' " + entry + " " +
+                                    std::to_string(rounds) + (reload ? " reload" : "") + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         Soak soak;
         soak.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

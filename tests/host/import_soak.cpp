@@ -17,15 +17,15 @@
 // The user's part comes from the offscreen script, which holds one import
 // per round.
 
-#include <dirent.h>
-#include <dlfcn.h>
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <malloc.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator keeps its own count (its header is not always
@@ -83,9 +83,8 @@ int Call(void* library, const std::string& entry) {
         char* path = nullptr;
         char* ranges = nullptr;
         int scaleToFit = 0, fillSolid = 0, keepLineWidth = 0;
-        const int result = reinterpret_cast<GetPDFInfoFunction>(symbol)(nullptr, &path, &ranges, nullptr,
-                                                                         &scaleToFit, &fillSolid, &keepLineWidth,
-                                                                         nullptr);
+        const int result = reinterpret_cast<GetPDFInfoFunction>(symbol)(nullptr, &path, &ranges, nullptr, &scaleToFit,
+                                                                        &fillSolid, &keepLineWidth, nullptr);
         // The host owns both texts after Convert.
         delete[] path;
         delete[] ranges;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -65,8 +66,7 @@ void WriteAll(int fd, const std::string& bytes) {
     }
 }
 
-[[noreturn]] void ChildMain(int fd, const std::function<std::string()>& work, uint64_t addressBound,
-                            unsigned seconds) {
+[[noreturn]] void ChildMain(int fd, const std::function<std::string()>& work, uint64_t addressBound, unsigned seconds) {
     alarm(seconds);
     uint64_t baseline = 0;
 #ifdef HOSTILE_ASAN

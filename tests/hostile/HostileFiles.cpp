@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
 #include <zlib.h>
 
 #include "image/RxImage.h"
@@ -134,11 +135,9 @@ Bytes MakeTiff(uint32_t width, uint32_t height, bool withPixels, bool rgb) {
     const uint32_t bitsOffset = 8 + 2 + entries * 12 + 4;  // three shorts, used when rgb
     const uint32_t dataOffset = bitsOffset + (rgb ? 6 : 0);
     const Tag tags[] = {
-        {256, 4, 1, width},          {257, 4, 1, height},
-        {258, 3, samples, rgb ? bitsOffset : 8},
-        {259, 3, 1, 1},              {262, 3, 1, rgb ? 2u : 1u},
-        {273, 4, 1, dataOffset},     {277, 3, 1, samples},
-        {278, 4, 1, height},         {279, 4, 1, width * height * samples},
+        {256, 4, 1, width},   {257, 4, 1, height},        {258, 3, samples, rgb ? bitsOffset : 8},
+        {259, 3, 1, 1},       {262, 3, 1, rgb ? 2u : 1u}, {273, 4, 1, dataOffset},
+        {277, 3, 1, samples}, {278, 4, 1, height},        {279, 4, 1, width * height * samples},
     };
     Writer w;
     w.Str("II").Le16(42).Le32(8).Le16(entries);

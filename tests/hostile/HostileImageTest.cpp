@@ -2,12 +2,12 @@
 // text, inside a small memory bound, without a leak, a crash or a hang. The
 // pictures they claim would need gigabytes; decoders must refuse them from
 // the header, before they allocate.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <functional>
-#include <unistd.h>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "ChildRun.h"
 #include "HostileFiles.h"
@@ -132,8 +132,7 @@ const HostileCase kCases[] = {
     {"png_valid", 4, [] { return EncodeSmallPicture(4); }, kDecodes},
     {"png_empty", 4, [] { return Bytes(); }, "Read Error"},
     {"png_wrong_signature", 4, [] { return Text("\x89PNX\r\n\x1a\n and some more bytes"); }, "Not a PNG file"},
-    {"png_65535_square", 4, [] { return WithPngSize(EncodeSmallPicture(4), 65535, 65535); },
-     "Can't allocate memory"},
+    {"png_65535_square", 4, [] { return WithPngSize(EncodeSmallPicture(4), 65535, 65535); }, "Can't allocate memory"},
     {"png_over_lowered_limit", 4, [] { return WithPngSize(EncodeSmallPicture(4), 3000, 3000); },
      "Can't allocate memory", 8 * MiB},
     {"png_cut_in_data", 4, [] { return Truncated(EncodeSmallPicture(4), 60); }, "Read Error"},
@@ -162,8 +161,8 @@ void ExpectContained(const ChildResult& run, const std::string& what) {
 TEST_P(HostileImageTest, FailsWithItsTextInsideTheMemoryBound) {
     const HostileCase& c = GetParam();
     const Bytes bytes = c.build();
-    const ChildResult run = RunInChild([&] { return DecodeReport(bytes, c.format, c.decodeLimit); }, kAddressBound,
-                                       kSeconds);
+    const ChildResult run =
+        RunInChild([&] { return DecodeReport(bytes, c.format, c.decodeLimit); }, kAddressBound, kSeconds);
     ExpectContained(run, "decoding as its format");
     EXPECT_EQ(run.text, c.error ? "failed: " + std::string(c.error) : "decoded");
 }
@@ -188,14 +187,19 @@ TEST(ChildRunTest, NoticesWhatExceedsTheBound) {
 
 TEST(ChildRunTest, ReportsCrashesAndHangs) {
     EXPECT_EQ(RunInChild([]() -> std::string { std::abort(); }, kAddressBound, kSeconds).how, "signal Aborted");
-    EXPECT_EQ(RunInChild([]() -> std::string { for (;;) pause(); }, kAddressBound, 1).how, "signal Alarm clock");
+    EXPECT_EQ(RunInChild(
+                  []() -> std::string {
+                      for (;;) pause();
+                  },
+                  kAddressBound, 1)
+                  .how,
+              "signal Alarm clock");
 }
 
 TEST_P(HostileImageTest, ContentSearchFailsOrDecodesTheSame) {
     const HostileCase& c = GetParam();
     const Bytes bytes = c.build();
-    const ChildResult run =
-        RunInChild([&] { return DecodeReport(bytes, 0, c.decodeLimit); }, kAddressBound, kSeconds);
+    const ChildResult run = RunInChild([&] { return DecodeReport(bytes, 0, c.decodeLimit); }, kAddressBound, kSeconds);
     ExpectContained(run, "the content search");
     EXPECT_EQ(run.text, c.error ? "failed: Decode: Unknown or wrong format" : "decoded");
 }

@@ -2,13 +2,12 @@
 // load: open, count, render page 1 into the page image, read it back as the
 // preview pane does. A file that can't be shown leaves nothing open; none
 // may crash, hang, leak or take more than a small amount of memory.
-#include <gtest/gtest.h>
-
-#include <Error.h>
-
 #include <cstdio>
 #include <functional>
 #include <string>
+
+#include <Error.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "ChildRun.h"
@@ -58,11 +57,20 @@ struct PdfCase {
 std::ostream& operator<<(std::ostream& out, const PdfCase& c) { return out << c.name; }
 
 const PdfCase kCases[] = {
-    {"valid", [] { return MakePdf({{}, {}}); }, true},
+    {"valid",
+     [] {
+         return MakePdf({{}, {}});
+     },
+     true},
     {"empty", [] { return std::string(); }, false},
     {"garbage", [] { return std::string("this is a text file that claims nothing\n"); }, false},
     {"header_only", [] { return std::string("%PDF-1.7\n"); }, false},
-    {"cut_to_a_third", [] { const std::string pdf = MakePdf({{}}); return pdf.substr(0, pdf.size() / 3); }, false},
+    {"cut_to_a_third",
+     [] {
+         const std::string pdf = MakePdf({{}});
+         return pdf.substr(0, pdf.size() / 3);
+     },
+     false},
     {"encrypted", Encrypted, false},
     {"no_pages", [] { return MakePdf({}); }, false},
     // A page tree whose kid is the tree itself: the library finds the page
@@ -71,8 +79,16 @@ const PdfCase kCases[] = {
     // The xref table points nowhere; the library rebuilds it from the objects.
     {"broken_xref", [] { return Replaced(MakePdf({{}}), "startxref\n", "startxref\n9"); }, true},
     {"count_two_billion", [] { return Replaced(MakePdf({{}}), "/Count 1", "/Count 2000000000"); }, false},
-    {"huge_media_box", [] { return MakePdf({{1e9, 1e9}}); }, true},
-    {"inverted_media_box", [] { return MakePdf({{-612, -792}}); }, true},
+    {"huge_media_box",
+     [] {
+         return MakePdf({{1e9, 1e9}});
+     },
+     true},
+    {"inverted_media_box",
+     [] {
+         return MakePdf({{-612, -792}});
+     },
+     true},
     // An image claiming 100000 x 100000 pixels with four bytes of data.
     {"huge_image",
      [] {
@@ -84,8 +100,9 @@ const PdfCase kCases[] = {
     // Paths and text with absurd numbers.
     {"absurd_operands",
      [] {
-         return OnePage("", "1e38 0 0 1e38 0 0 cm 0 0 m 1e30 1e30 l -1e30 5 l h f 99999 w 0 0 1e20 1e20 re S "
-                            "BT /F9 1e30 Tf (x) Tj ET");
+         return OnePage("",
+                        "1e38 0 0 1e38 0 0 cm 0 0 m 1e30 1e30 l -1e30 5 l h f 99999 w 0 0 1e20 1e20 re S "
+                        "BT /F9 1e30 Tf (x) Tj ET");
      },
      true},
 };

@@ -1,11 +1,11 @@
 #include "ImageTestSupport.h"
 
-#include <openjpeg.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include <openjpeg.h>
 #include <unistd.h>
 
 TempFile::TempFile(const std::string& name, const std::string& content) {
@@ -15,9 +15,7 @@ TempFile::TempFile(const std::string& name, const std::string& content) {
     out << content;
 }
 
-TempFile::~TempFile() {
-    std::remove(path.c_str());
-}
+TempFile::~TempFile() { std::remove(path.c_str()); }
 
 std::string TempFile::Read() const {
     std::ifstream in(path, std::ios::binary);
@@ -26,13 +24,9 @@ std::string TempFile::Read() const {
     return text.str();
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) {
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
+std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
-RGBQUAD PpmColour(int x, int y) {
-    return RGBQUAD{BYTE(x * 7 + y), BYTE(x + y * 3), BYTE(x * 11 + 5), 0};
-}
+RGBQUAD PpmColour(int x, int y) { return RGBQUAD{BYTE(x * 7 + y), BYTE(x + y * 3), BYTE(x * 11 + 5), 0}; }
 
 std::string MakePpm(int width, int height) {
     std::string data = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
@@ -46,9 +40,7 @@ std::string MakePpm(int width, int height) {
     return data;
 }
 
-int Jpeg2000Sample(int x, int y, int c, int precision) {
-    return (x * 13 + y * 7 + c * 50) % (1 << precision);
-}
+int Jpeg2000Sample(int x, int y, int c, int precision) { return (x * 13 + y * 7 + c * 50) % (1 << precision); }
 
 namespace {
 
@@ -98,8 +90,7 @@ std::vector<uint8_t> MakeJpeg2000(int width, int height, int components, int pre
     image->y1 = OPJ_UINT32(height);
     for (int c = 0; c < components; ++c)
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image->comps[c].data[y * width + x] = Jpeg2000Sample(x, y, c, precision);
+            for (int x = 0; x < width; ++x) image->comps[c].data[y * width + x] = Jpeg2000Sample(x, y, c, precision);
 
     opj_cparameters_t settings;
     opj_set_default_encoder_parameters(&settings);
@@ -115,8 +106,7 @@ std::vector<uint8_t> MakeJpeg2000(int width, int height, int components, int pre
     opj_stream_set_write_function(stream, WriteOut);
     opj_stream_set_skip_function(stream, SkipOut);
     opj_stream_set_seek_function(stream, SeekOut);
-    bool ok = opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
-              opj_end_compress(codec, stream);
+    bool ok = opj_start_compress(codec, image, stream) && opj_encode(codec, stream) && opj_end_compress(codec, stream);
     opj_stream_destroy(stream);
     opj_destroy_codec(codec);
     opj_image_destroy(image);

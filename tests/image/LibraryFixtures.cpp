@@ -1,12 +1,11 @@
 #include "LibraryFixtures.h"
 
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
+#include <png.h>
 
 #include "image/RxMemFile.h"
 
@@ -53,7 +52,8 @@ Bytes PngFixture::Build() const {
                  interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> plte;
-    for (size_t i = 0; i + 2 < palette.size(); i += 3) plte.push_back(png_color{palette[i], palette[i + 1], palette[i + 2]});
+    for (size_t i = 0; i + 2 < palette.size(); i += 3)
+        plte.push_back(png_color{palette[i], palette[i + 1], palette[i + 2]});
     if (!plte.empty()) png_set_PLTE(png, info, plte.data(), int(plte.size()));
     png_color_16 key;
     std::memset(&key, 0, sizeof(key));
@@ -143,9 +143,22 @@ Bytes ExifFixture::Build() const {
         Bytes value;
     };
     std::vector<Entry> entries;
-    auto text = [](const std::string& s) { Bytes b(s.begin(), s.end()); b.push_back(0); return b; };
-    auto rational = [](uint32_t n) { Bytes b; Put32(b, n); Put32(b, 1); return b; };
-    auto shortValue = [](uint16_t v) { Bytes b; Put16(b, v); return b; };
+    auto text = [](const std::string& s) {
+        Bytes b(s.begin(), s.end());
+        b.push_back(0);
+        return b;
+    };
+    auto rational = [](uint32_t n) {
+        Bytes b;
+        Put32(b, n);
+        Put32(b, 1);
+        return b;
+    };
+    auto shortValue = [](uint16_t v) {
+        Bytes b;
+        Put16(b, v);
+        return b;
+    };
     if (!make.empty()) entries.push_back({0x010F, 2, uint32_t(make.size() + 1), text(make)});
     if (!model.empty()) entries.push_back({0x0110, 2, uint32_t(model.size() + 1), text(model)});
     if (orientation) entries.push_back({0x0112, 3, 1, shortValue(orientation)});

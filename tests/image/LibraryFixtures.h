@@ -30,10 +30,10 @@ struct PngFixture {
     int bitDepth = 8;
     bool interlaced = false;
     std::vector<Bytes> rows;
-    std::vector<uint8_t> palette;  // red, green, blue triples
-    std::vector<uint8_t> trans;    // palette alpha, or a 16-bit grey / colour key
+    std::vector<uint8_t> palette;      // red, green, blue triples
+    std::vector<uint8_t> trans;        // palette alpha, or a 16-bit grey / colour key
     std::vector<uint16_t> background;  // bKGD: one grey value or red, green, blue
-    int physUnit = -1;             // -1: no pHYs chunk
+    int physUnit = -1;                 // -1: no pHYs chunk
     uint32_t physX = 0, physY = 0;
     Bytes Build() const;
 };

@@ -68,9 +68,7 @@ inline uint32_t TopDownRgb(RxImage& image, LONG x, LONG y) {
 // Test pictures: a palette image of bpp bits whose index at (x, y) is
 // PatternIndex, with a distinct colour for each index, or a 24-bit image with
 // PatternColor.
-inline BYTE PatternIndex(LONG x, LONG y, WORD bpp) {
-    return BYTE((x * 7 + y * 3 + (x * y) % 5) & ((1 << bpp) - 1));
-}
+inline BYTE PatternIndex(LONG x, LONG y, WORD bpp) { return BYTE((x * 7 + y * 3 + (x * y) % 5) & ((1 << bpp) - 1)); }
 inline RGBQUAD PatternColor(LONG x, LONG y) {
     return RGBQUAD{BYTE(x * 13 + y), BYTE(y * 29 + 7), BYTE((x ^ y) * 11), 0};
 }

@@ -1,21 +1,15 @@
 #include "OpsTestImages.h"
 
-RGBQUAD TestPaletteColor(DWORD i) {
-    return RGBQUAD{BYTE(i * 7 + 3), BYTE(255 - i), BYTE(i * 13 + 1), 0};
-}
+RGBQUAD TestPaletteColor(DWORD i) { return RGBQUAD{BYTE(i * 7 + 3), BYTE(255 - i), BYTE(i * 13 + 1), 0}; }
 
 BYTE PatternIndex(LONG x, LONG y, WORD bpp) {
     const DWORD entries = bpp == 1 ? 2 : bpp == 4 ? 16 : 256;
     return BYTE((DWORD(x) * 3 + DWORD(y) * 5 + DWORD(x / 2)) % entries);
 }
 
-RGBQUAD PatternColor(LONG x, LONG y) {
-    return RGBQUAD{BYTE(x * 17 + y), BYTE(y * 29 + x), BYTE(x * y + 5), 0};
-}
+RGBQUAD PatternColor(LONG x, LONG y) { return RGBQUAD{BYTE(x * 17 + y), BYTE(y * 29 + x), BYTE(x * y + 5), 0}; }
 
-BYTE AlphaAt(LONG x, LONG y) {
-    return BYTE(x * 11 + y * 23 + 1);
-}
+BYTE AlphaAt(LONG x, LONG y) { return BYTE(x * 11 + y * 23 + 1); }
 
 void MakePattern(RxImage& image, LONG width, LONG height, WORD bpp, bool withPlanes) {
     image.Create(DWORD(width), DWORD(height), bpp);

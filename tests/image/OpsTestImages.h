@@ -7,8 +7,8 @@
 // Reaches the protected members that the operations tests look at.
 class OpsImage : public RxImage {
 public:
-    using RxImage::Bitfield2RGB;
     using RxImage::b3spline;
+    using RxImage::Bitfield2RGB;
     using RxImage::CompareColors;
     using RxImage::RGBtoBGR;
     using RxImage::RxImage;

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
 #include "image/RxMemFile.h"
@@ -75,8 +75,7 @@ TEST(Jpeg2000, DamagedDataFailsWithAText) {
         std::vector<uint8_t> cut(good.begin(), good.begin() + long(length));
         // A cut code stream may still decode partially; it must never crash.
         if (!DecodeBytes(image, cut, RXIMAGE_FORMAT_PNM)) {
-            EXPECT_NE(std::string(image.GetLastError()).find("error: cannot load image data"),
-                      std::string::npos)
+            EXPECT_NE(std::string(image.GetLastError()).find("error: cannot load image data"), std::string::npos)
                 << length;
         }
     }

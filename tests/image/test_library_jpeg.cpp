@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "LibraryFixtures.h"
 #include "image/RxMemFile.h"
@@ -23,9 +23,7 @@ JpegFixture Picture(int components, int width = 16, int height = 8) {
     return jpeg;
 }
 
-int Distance(BYTE a, int b) {
-    return std::abs(int(a) - b);
-}
+int Distance(BYTE a, int b) { return std::abs(int(a) - b); }
 
 TEST(JpegDecode, GreyColourAndCmykPictures) {
     for (int components : {1, 3, 4}) {
@@ -61,7 +59,7 @@ TEST(JpegDecode, ResolutionFromTheDensity) {
     } cases[] = {
         {2, 118, 118, 300, 300},  // dots per centimetre
         {1, 72, 144, 72, 144},
-        {0, 1, 2, 1, 2},          // an aspect ratio only: taken as it is
+        {0, 1, 2, 1, 2},  // an aspect ratio only: taken as it is
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <png.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
+#include <png.h>
 
 #include "LibraryFixtures.h"
 #include "image/RxMemFile.h"
@@ -12,23 +11,19 @@ namespace {
 
 const int kWidth = 11, kHeight = 7;  // odd sizes exercise every interlace pass and row padding
 
-int Sample(int x, int y, int c, int depth) {
-    return (x * 37 + y * 91 + c * 53 + x * y * 5) % (1 << depth);
-}
+int Sample(int x, int y, int c, int depth) { return (x * 37 + y * 91 + c * 53 + x * y * 5) % (1 << depth); }
 
 int Channels(int colorType) {
     switch (colorType) {
-    case PNG_COLOR_TYPE_GRAY: return 1;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-    case PNG_COLOR_TYPE_RGB: return 3;
-    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
-    default: return 1;
+        case PNG_COLOR_TYPE_GRAY: return 1;
+        case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+        case PNG_COLOR_TYPE_RGB: return 3;
+        case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+        default: return 1;
     }
 }
 
-RGBQUAD PaletteEntry(int i) {
-    return RGBQUAD{BYTE(i * 29 + 3), BYTE(i * 13 + 1), BYTE(i * 7), 0};
-}
+RGBQUAD PaletteEntry(int i) { return RGBQUAD{BYTE(i * 29 + 3), BYTE(i * 13 + 1), BYTE(i * 7), 0}; }
 
 PngFixture Picture(int colorType, int depth, bool interlaced) {
     PngFixture png;
@@ -77,19 +72,17 @@ struct Expected {
 Expected ExpectedAt(int colorType, int depth, int x, int y) {
     auto s = [&](int c) { return Sample(x, y, c, depth); };
     switch (colorType) {
-    case PNG_COLOR_TYPE_PALETTE: return {PaletteEntry(s(0)), -1};
-    case PNG_COLOR_TYPE_GRAY: {
-        BYTE g = Level(s(0), depth);
-        return {RGBQUAD{g, g, g, 0}, -1};
-    }
-    case PNG_COLOR_TYPE_GRAY_ALPHA: {
-        BYTE g = Level(s(0), depth);
-        return {RGBQUAD{g, g, g, 0}, Level(s(1), depth)};
-    }
-    case PNG_COLOR_TYPE_RGB:
-        return {RGBQUAD{Level(s(2), depth), Level(s(1), depth), Level(s(0), depth), 0}, -1};
-    default:
-        return {RGBQUAD{Level(s(2), depth), Level(s(1), depth), Level(s(0), depth), 0}, Level(s(3), depth)};
+        case PNG_COLOR_TYPE_PALETTE: return {PaletteEntry(s(0)), -1};
+        case PNG_COLOR_TYPE_GRAY: {
+            BYTE g = Level(s(0), depth);
+            return {RGBQUAD{g, g, g, 0}, -1};
+        }
+        case PNG_COLOR_TYPE_GRAY_ALPHA: {
+            BYTE g = Level(s(0), depth);
+            return {RGBQUAD{g, g, g, 0}, Level(s(1), depth)};
+        }
+        case PNG_COLOR_TYPE_RGB: return {RGBQUAD{Level(s(2), depth), Level(s(1), depth), Level(s(0), depth), 0}, -1};
+        default: return {RGBQUAD{Level(s(2), depth), Level(s(1), depth), Level(s(0), depth), 0}, Level(s(3), depth)};
     }
 }
 
@@ -104,11 +97,8 @@ TEST(PngDecode, EveryColourTypeAndDepth) {
         int colorType;
         std::vector<int> depths;
     } kinds[] = {
-        {PNG_COLOR_TYPE_GRAY, {1, 2, 4, 8, 16}},
-        {PNG_COLOR_TYPE_PALETTE, {1, 2, 4, 8}},
-        {PNG_COLOR_TYPE_RGB, {8, 16}},
-        {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}},
-        {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}},
+        {PNG_COLOR_TYPE_GRAY, {1, 2, 4, 8, 16}}, {PNG_COLOR_TYPE_PALETTE, {1, 2, 4, 8}}, {PNG_COLOR_TYPE_RGB, {8, 16}},
+        {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}},    {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}},
     };
     for (const Kind& kind : kinds)
         for (int depth : kind.depths)
@@ -180,7 +170,11 @@ TEST(PngDecode, ColourKeyIsFlattenedOntoTheBackground) {
     } cases[] = {
         {"grey without background", PNG_COLOR_TYPE_GRAY, {0, 100}, {}, {192, 192, 192, 0}, {50, 50, 50, 0}},
         {"grey on its background", PNG_COLOR_TYPE_GRAY, {0, 100}, {7}, {7, 7, 7, 0}, {50, 50, 50, 0}},
-        {"colour on its background", PNG_COLOR_TYPE_RGB, {0, 100, 0, 100, 0, 100}, {1, 2, 3}, {3, 2, 1, 0},
+        {"colour on its background",
+         PNG_COLOR_TYPE_RGB,
+         {0, 100, 0, 100, 0, 100},
+         {1, 2, 3},
+         {3, 2, 1, 0},
          {50, 50, 50, 0}},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <tiffio.h>
-
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
 #include <unistd.h>
 
 #include "LibraryFixtures.h"
@@ -128,15 +127,21 @@ struct TiffPage {
             return BYTE(v * 255 / ((1 << bits) - 1));
         };
         switch (photometric) {
-        case PHOTOMETRIC_MINISBLACK: { BYTE g = level(0); return RGBQUAD{g, g, g, 0}; }
-        case PHOTOMETRIC_MINISWHITE: { BYTE g = BYTE(255 - level(0)); return RGBQUAD{g, g, g, 0}; }
-        case PHOTOMETRIC_PALETTE: return Entry(Value(x, y, 0));
-        case PHOTOMETRIC_SEPARATED: {
-            int k = Value(x, y, 3);
-            auto ink = [&](int c) { return BYTE((255 - Value(x, y, c)) * (255 - k) / 255); };
-            return RGBQUAD{ink(2), ink(1), ink(0), 0};
-        }
-        default: return RGBQUAD{level(2), level(1), level(0), 0};
+            case PHOTOMETRIC_MINISBLACK: {
+                BYTE g = level(0);
+                return RGBQUAD{g, g, g, 0};
+            }
+            case PHOTOMETRIC_MINISWHITE: {
+                BYTE g = BYTE(255 - level(0));
+                return RGBQUAD{g, g, g, 0};
+            }
+            case PHOTOMETRIC_PALETTE: return Entry(Value(x, y, 0));
+            case PHOTOMETRIC_SEPARATED: {
+                int k = Value(x, y, 3);
+                auto ink = [&](int c) { return BYTE((255 - Value(x, y, c)) * (255 - k) / 255); };
+                return RGBQUAD{ink(2), ink(1), ink(0), 0};
+            }
+            default: return RGBQUAD{level(2), level(1), level(0), 0};
         }
     }
 };
@@ -251,14 +256,54 @@ TEST(TiffDecode, EveryOrientationShowsThePictureUpright) {
         std::function<void(int, int, int*, int*)> sourceOf;  // upright (x, y) -> stored (x, y)
         bool turned;
     } cases[] = {
-        {1, [](int x, int y, int* sx, int* sy) { *sx = x; *sy = y; }, false},
-        {2, [](int x, int y, int* sx, int* sy) { *sx = w - 1 - x; *sy = y; }, false},
-        {3, [](int x, int y, int* sx, int* sy) { *sx = w - 1 - x; *sy = h - 1 - y; }, false},
-        {4, [](int x, int y, int* sx, int* sy) { *sx = x; *sy = h - 1 - y; }, false},
-        {5, [](int x, int y, int* sx, int* sy) { *sx = y; *sy = x; }, true},
-        {6, [](int x, int y, int* sx, int* sy) { *sx = y; *sy = h - 1 - x; }, true},
-        {7, [](int x, int y, int* sx, int* sy) { *sx = w - 1 - y; *sy = h - 1 - x; }, true},
-        {8, [](int x, int y, int* sx, int* sy) { *sx = w - 1 - y; *sy = x; }, true},
+        {1,
+         [](int x, int y, int* sx, int* sy) {
+             *sx = x;
+             *sy = y;
+         },
+         false},
+        {2,
+         [](int x, int y, int* sx, int* sy) {
+             *sx = w - 1 - x;
+             *sy = y;
+         },
+         false},
+        {3,
+         [](int x, int y, int* sx, int* sy) {
+             *sx = w - 1 - x;
+             *sy = h - 1 - y;
+         },
+         false},
+        {4,
+         [](int x, int y, int* sx, int* sy) {
+             *sx = x;
+             *sy = h - 1 - y;
+         },
+         false},
+        {5,
+         [](int x, int y, int* sx, int* sy) {
+             *sx = y;
+             *sy = x;
+         },
+         true},
+        {6,
+         [](int x, int y, int* sx, int* sy) {
+             *sx = y;
+             *sy = h - 1 - x;
+         },
+         true},
+        {7,
+         [](int x, int y, int* sx, int* sy) {
+             *sx = w - 1 - y;
+             *sy = h - 1 - x;
+         },
+         true},
+        {8,
+         [](int x, int y, int* sx, int* sy) {
+             *sx = w - 1 - y;
+             *sy = x;
+         },
+         true},
     };
     for (const Case& c : cases)
         for (bool colour : {false, true}) {
@@ -338,7 +383,8 @@ TEST(TiffDecode, DamagedFilesFail) {
     struct Case {
         const char* name;
         Bytes data;
-    } cases[] = {{"truncated", truncated}, {"directory out of reach", header}, {"not a TIFF", {'G', 'I', 'F', '8', '9', 'a'}}};
+    } cases[] = {
+        {"truncated", truncated}, {"directory out of reach", header}, {"not a TIFF", {'G', 'I', 'F', '8', '9', 'a'}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RxImage image;
@@ -586,7 +632,8 @@ TEST(TiffEncode, AppendWritesPageByPage) {
 TEST(TiffEncode, PagesAreFoundByContent) {
     RxImage image = Palette(8, false);
     RxImage back;
-    ASSERT_TRUE(DecodeBytes(back, EncodeBytes(image, RXIMAGE_FORMAT_TIF), RXIMAGE_FORMAT_UNKNOWN)) << back.GetLastError();
+    ASSERT_TRUE(DecodeBytes(back, EncodeBytes(image, RXIMAGE_FORMAT_TIF), RXIMAGE_FORMAT_UNKNOWN))
+        << back.GetLastError();
     EXPECT_EQ(back.GetType(), DWORD(RXIMAGE_FORMAT_TIF));
 }
 

@@ -52,7 +52,7 @@ std::vector<uint32_t> TopDown(RxImage& image) {
 struct DecodeCase {
     const char* name;
     BmpSpec spec;
-    WORD bpp;                       // of the decoded image
+    WORD bpp;                        // of the decoded image
     std::vector<uint32_t> expected;  // top row first
 };
 
@@ -111,23 +111,31 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Bits32", Spec(2, 1, 32, {1, 2, 3, 99, 4, 5, 6, 99}), 24, {0x030201, 0x060504}},
         // 5-5-5: 0x7FFF is white with the low three bits of every channel clear.
         DecodeCase{"Bits16Default555", Spec(2, 1, 16, {0xFF, 0x7F, 0x1F, 0x00}), 24, {0xF8F8F8, 0x0000F8}},
-        DecodeCase{"Bits16Masks565", Masks(Spec(2, 1, 16, {0x00, 0xF8, 0xE0, 0x07}), {0xF800, 0x07E0, 0x001F}),
-                   24, {0xF80000, 0x00FC00}},
+        DecodeCase{"Bits16Masks565",
+                   Masks(Spec(2, 1, 16, {0x00, 0xF8, 0xE0, 0x07}), {0xF800, 0x07E0, 0x001F}),
+                   24,
+                   {0xF80000, 0x00FC00}},
         DecodeCase{"Bits32MasksReordered",
-                   Masks(Spec(1, 1, 32, {0x11, 0x22, 0x33, 0x44}), {0x000000FF, 0x0000FF00, 0x00FF0000}), 24,
+                   Masks(Spec(1, 1, 32, {0x11, 0x22, 0x33, 0x44}), {0x000000FF, 0x0000FF00, 0x00FF0000}),
+                   24,
                    {0x112233}},
         // RLE8: a run, end of line, an odd absolute run (padded), a delta, end of bitmap.
         DecodeCase{"Rle8Escapes",
-                   Rle(Spec(4, 3, 8, {2, 1, 0, 0,  0, 3, 3, 2, 1, 0,  0, 0,  0, 2, 2, 0,  1, 3,  0, 1}), 1), 8,
+                   Rle(Spec(4, 3, 8, {2, 1, 0, 0, 0, 3, 3, 2, 1, 0, 0, 0, 0, 2, 2, 0, 1, 3, 0, 1}), 1),
+                   8,
                    {K, K, B, K, B, G, R, K, R, R, K, K}},
         // RLE4: a run alternates its two nibbles; an absolute run of three nibbles.
-        DecodeCase{"Rle4Escapes", Rle(Spec(4, 2, 4, {4, 0x12, 0, 0,  0, 3, 0x32, 0x10,  0, 1}), 2), 4,
+        DecodeCase{"Rle4Escapes",
+                   Rle(Spec(4, 2, 4, {4, 0x12, 0, 0, 0, 3, 0x32, 0x10, 0, 1}), 2),
+                   4,
                    {B, G, R, K, R, G, R, G}}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 struct ErrorCase {
     ErrorCase(const char* name, std::vector<uint8_t> bytes, const char* error)
-        : name(name), bytes(std::move(bytes)), error(error) {}
+        : name(name),
+          bytes(std::move(bytes)),
+          error(error) {}
     ErrorCase(const char* name, const BmpSpec& spec, const char* error) : ErrorCase(name, MakeBmp(spec), error) {}
     const char* name;
     std::vector<uint8_t> bytes;

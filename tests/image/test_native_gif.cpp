@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
 #include <random>
+
+#include <gtest/gtest.h>
 
 #include "NativeCodecSupport.h"
 #include "image/codecs/RxImageGIF.h"
@@ -313,8 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
     Malformed, GifErrors,
     ::testing::Values(
         // Not a GIF at all: false without a text, so the content search moves on.
-        ErrorCase{"PageImage", PageImage(8, 8), ""},
-        ErrorCase{"Short", {'G', 'I', 'F', '8'}, ""},
+        ErrorCase{"PageImage", PageImage(8, 8), ""}, ErrorCase{"Short", {'G', 'I', 'F', '8'}, ""},
         // clear, 0, then code 7 while the next free code is 6
         ErrorCase{"CodeOutOfRange", TinyGif(2, {0xC4, 0x01}), "corrupted GIF: LZW code out of range"},
         // clear, 0, end: one pixel of four

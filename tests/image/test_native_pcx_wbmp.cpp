@@ -60,25 +60,28 @@ TEST_P(PcxDecode, GivesThePixels) {
     EXPECT_EQ(pixels, c.expected);
 }
 
-const std::vector<uint8_t> kSixteen = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9, 1, 2, 3,
-                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 8, 9};
+const std::vector<uint8_t> kSixteen = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9, 1, 2,
+                                       3, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0,   0, 7, 8, 9};
 
 INSTANTIATE_TEST_SUITE_P(
     Variants, PcxDecode,
     ::testing::Values(
         // First scan line is the top row; 0xC3 repeats the next byte three times.
-        DecodeCase{"Bits8Palette", {8, 1, 3, 2, 4, Concat({0xC3, 5, 0, 1, 2, 3, 0}, Palette256())}, 8,
+        DecodeCase{"Bits8Palette",
+                   {8, 1, 3, 2, 4, Concat({0xC3, 5, 0, 1, 2, 3, 0}, Palette256())},
+                   8,
                    {0x05FA02, 0x05FA02, 0x05FA02, 0x01FE00, 0x02FD01, 0x03FC01}},
         // A run reaching across the end of a scan line continues on the next.
-        DecodeCase{"RunAcrossLines", {8, 1, 2, 2, 2, Concat({0xC4, 7}, Palette256())}, 8,
+        DecodeCase{"RunAcrossLines",
+                   {8, 1, 2, 2, 2, Concat({0xC4, 7}, Palette256())},
+                   8,
                    {0x07F803, 0x07F803, 0x07F803, 0x07F803}},
         DecodeCase{"Planes3", {8, 3, 2, 1, 2, {10, 20, 30, 40, 50, 60}}, 24, {0x0A1E32, 0x14283C}},
         DecodeCase{"Planes4", {8, 4, 1, 1, 2, {10, 0, 20, 0, 30, 0, 99, 0}}, 24, {0x0A141E}},
-        DecodeCase{"Bits1", {1, 1, 9, 1, 2, {0xA0, 0x80}}, 1,
-                   {0xFFFFFF, 0, 0xFFFFFF, 0, 0, 0, 0, 0, 0xFFFFFF}},
+        DecodeCase{"Bits1", {1, 1, 9, 1, 2, {0xA0, 0x80}}, 1, {0xFFFFFF, 0, 0xFFFFFF, 0, 0, 0, 0, 0, 0xFFFFFF}},
         // Four planes of one bit: plane p gives bit p of the index.
-        DecodeCase{"Planes4Bits1", {1, 4, 2, 1, 2, {0x80, 0, 0x40, 0, 0x80, 0, 0x40, 0}, kSixteen}, 4,
-                   {0x010203, 0x070809}},
+        DecodeCase{
+            "Planes4Bits1", {1, 4, 2, 1, 2, {0x80, 0, 0x40, 0, 0x80, 0, 0x40, 0}, kSixteen}, 4, {0x010203, 0x070809}},
         DecodeCase{"Bits2", {2, 1, 4, 1, 2, {0x1B, 0}, kSixteen}, 4, {0, 0xFF0000, 0x00FF00, 0x0000FF}}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
@@ -173,9 +176,9 @@ TEST(Wbmp, Errors) {
         std::vector<uint8_t> bytes;
         const char* error;
     };
-    for (const Case& c : {Case{{}, "Not a WBMP"}, Case{{0, 0, 5}, "Not a WBMP"}, Case{PageImage(3, 3), "Unsupported WBMP type"},
-                          Case{{0, 0, 0, 4}, "Corrupted WBMP"}, Case{{0, 0, 4, 0}, "Corrupted WBMP"},
-                          Case{{0, 0, 9, 2, 0xFF, 0xFF, 0xFF}, "Corrupted WBMP"},
+    for (const Case& c : {Case{{}, "Not a WBMP"}, Case{{0, 0, 5}, "Not a WBMP"},
+                          Case{PageImage(3, 3), "Unsupported WBMP type"}, Case{{0, 0, 0, 4}, "Corrupted WBMP"},
+                          Case{{0, 0, 4, 0}, "Corrupted WBMP"}, Case{{0, 0, 9, 2, 0xFF, 0xFF, 0xFF}, "Corrupted WBMP"},
                           Case{{0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F}, "WBMP Create failed"}}) {
         RxImageWBMP wbmp;
         EXPECT_FALSE(DecodeBytes(wbmp, c.bytes));

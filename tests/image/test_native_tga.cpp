@@ -8,8 +8,14 @@ namespace {
 struct TgaSpec {
     TgaSpec(int imageType, int depth, int width, int height, int descriptor, std::vector<uint8_t> colorMap,
             std::vector<uint8_t> data, std::string id = std::string())
-        : imageType(imageType), depth(depth), width(width), height(height), descriptor(descriptor),
-          colorMap(std::move(colorMap)), data(std::move(data)), id(std::move(id)) {}
+        : imageType(imageType),
+          depth(depth),
+          width(width),
+          height(height),
+          descriptor(descriptor),
+          colorMap(std::move(colorMap)),
+          data(std::move(data)),
+          id(std::move(id)) {}
     int imageType;
     int depth;
     int width, height;
@@ -69,14 +75,20 @@ INSTANTIATE_TEST_SUITE_P(
         // 0x7FFF: each five-bit channel at the top of its byte.
         DecodeCase{"True16", {2, 16, 2, 1, 0, {}, {0xFF, 0x7F, 0x1F, 0x00}}, 24, {0xF8F8F8, 0x0000F8}, {}},
         DecodeCase{"True15", {2, 15, 1, 1, 0, {}, {0x00, 0x7C}}, 24, {0xF80000}, {}},
-        DecodeCase{"True32TopDownAlpha", {2, 32, 1, 2, 0x28, {}, {1, 2, 3, 40, 4, 5, 6, 50}}, 24,
-                   {0x030201, 0x060504}, {40, 50}},
+        DecodeCase{"True32TopDownAlpha",
+                   {2, 32, 1, 2, 0x28, {}, {1, 2, 3, 40, 4, 5, 6, 50}},
+                   24,
+                   {0x030201, 0x060504},
+                   {40, 50}},
         // Run-length: a run packet crossing into the next row, then a raw packet.
         DecodeCase{"RunLengthMapped", {9, 8, 2, 2, 0, kMap, {0x82, 1, 0x00, 3}}, 8, {R, B, R, R}, {}},
-        DecodeCase{"RunLengthTrue", {10, 24, 3, 1, 0, {}, {0x01, 1, 2, 3, 4, 5, 6, 0x80, 9, 9, 9}}, 24,
-                   {0x030201, 0x060504, 0x090909}, {}},
-        DecodeCase{"RunLengthGray", {11, 8, 4, 1, 0, {}, {0x83, 0x77}}, 8,
-                   {0x777777, 0x777777, 0x777777, 0x777777}, {}}),
+        DecodeCase{"RunLengthTrue",
+                   {10, 24, 3, 1, 0, {}, {0x01, 1, 2, 3, 4, 5, 6, 0x80, 9, 9, 9}},
+                   24,
+                   {0x030201, 0x060504, 0x090909},
+                   {}},
+        DecodeCase{
+            "RunLengthGray", {11, 8, 4, 1, 0, {}, {0x83, 0x77}}, 8, {0x777777, 0x777777, 0x777777, 0x777777}, {}}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 struct ErrorCase {
@@ -101,8 +113,7 @@ std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t n) {
 INSTANTIATE_TEST_SUITE_P(
     Malformed, TgaErrors,
     ::testing::Values(
-        ErrorCase{"Short", {0, 0, 2}, "Not a TGA"},
-        ErrorCase{"PageImage", PageImage(640, 480), "bad TGA header"},
+        ErrorCase{"Short", {0, 0, 2}, "Not a TGA"}, ErrorCase{"PageImage", PageImage(640, 480), "bad TGA header"},
         ErrorCase{"Type4", MakeTga({4, 8, 1, 1, 0, {}, {0}}), "Unknown TGA image type"},
         ErrorCase{"ZeroWidth", MakeTga({2, 24, 0, 1, 0, {}, {}}), "bad TGA header"},
         ErrorCase{"Depth12", MakeTga({2, 12, 1, 1, 0, {}, {0, 0}}), "bad TGA header"},

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "OpsTestImages.h"
 
@@ -93,9 +93,8 @@ TEST(ImageDepth, DecreaseOnlyGoesDown) {
         bool result;
         WORD after;
     } cases[] = {
-        {8, 8, true, 8},  {4, 8, false, 4}, {24, 8, true, 8}, {24, 4, true, 4}, {24, 1, true, 1},
-        {8, 1, true, 1},  {8, 4, true, 4},  {4, 1, true, 1},  {24, 2, false, 24}, {24, 24, false, 24},
-        {1, 4, false, 1},
+        {8, 8, true, 8}, {4, 8, false, 4}, {24, 8, true, 8},   {24, 4, true, 4},    {24, 1, true, 1}, {8, 1, true, 1},
+        {8, 4, true, 4}, {4, 1, true, 1},  {24, 2, false, 24}, {24, 24, false, 24}, {1, 4, false, 1},
     };
     for (const Case& c : cases) {
         OpsImage original(0);
@@ -164,8 +163,7 @@ TEST(ImageDepth, DecreaseOfManyColoursPicksTheNearestForEachPixel) {
                 best = std::min(best, db * db + dg * dg + dr * dr);
             }
             const RGBQUAD chosen = image.GetPaletteColor(image.GetPixelIndex(x, y));
-            const int db = chosen.rgbBlue - c.rgbBlue, dg = chosen.rgbGreen - c.rgbGreen,
-                      dr = chosen.rgbRed - c.rgbRed;
+            const int db = chosen.rgbBlue - c.rgbBlue, dg = chosen.rgbGreen - c.rgbGreen, dr = chosen.rgbRed - c.rgbRed;
             ASSERT_EQ(db * db + dg * dg + dr * dr, best) << x << "," << y;
         }
 }
@@ -192,8 +190,8 @@ TEST(ImageDepth, IncreaseOnlyGoesUp) {
         bool result;
         WORD after;
     } cases[] = {
-        {1, 4, true, 4},  {1, 8, true, 8},   {4, 8, true, 8},     {1, 24, true, 24}, {8, 24, true, 24},
-        {8, 8, true, 8},  {8, 4, false, 8},  {24, 8, false, 24},  {4, 16, false, 4}, {4, 32, false, 4},
+        {1, 4, true, 4}, {1, 8, true, 8},  {4, 8, true, 8},    {1, 24, true, 24}, {8, 24, true, 24},
+        {8, 8, true, 8}, {8, 4, false, 8}, {24, 8, false, 24}, {4, 16, false, 4}, {4, 32, false, 4},
     };
     for (const Case& c : cases) {
         OpsImage original(0);

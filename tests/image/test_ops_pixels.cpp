@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "OpsTestImages.h"
 
 namespace {
 
 bool SameColor(RGBQUAD a, RGBQUAD b) {
-    return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue &&
-           a.rgbReserved == b.rgbReserved;
+    return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue && a.rgbReserved == b.rgbReserved;
 }
 
 TEST(ImagePixels, OutsideReadsFollowTransparencyOrTheFirstPixel) {
@@ -225,7 +224,7 @@ TEST(ImagePixels, IsGrayScaleNeedsEveryEntryEqualToItsIndex) {
 
 TEST(ImagePixels, CreateFromArgbTakesTheTopRowFirst) {
     const BYTE argb[] = {
-        1, 2, 3, 10, 4, 5, 6, 20, 7, 8, 9, 30,        // top row
+        1,  2,  3,  10, 4,  5,  6,  20, 7,  8,  9,  30,  // top row
         11, 12, 13, 40, 14, 15, 16, 50, 17, 18, 19, 60,  // bottom row
     };
     OpsImage image(0);

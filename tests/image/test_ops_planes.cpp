@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "OpsTestImages.h"
 
@@ -214,16 +214,16 @@ TEST(ImageSelection, CopyNeedsThePlaneAndTheSameSize) {
 TEST(ImageSelection, Ellipse) {
     OpsImage image(0);
     ASSERT_TRUE(image.Create(20, 20, 8));
-    EXPECT_FALSE(image.SelectionAddEllipse(RECT{5, 2, 5, 12}));   // zero width
-    EXPECT_FALSE(image.SelectionAddEllipse(RECT{2, 5, 12, 5}));   // zero height
-    EXPECT_FALSE(image.SelectionAddEllipse(RECT{5, 2, 6, 12}));   // half axis 0
+    EXPECT_FALSE(image.SelectionAddEllipse(RECT{5, 2, 5, 12}));  // zero width
+    EXPECT_FALSE(image.SelectionAddEllipse(RECT{2, 5, 12, 5}));  // zero height
+    EXPECT_FALSE(image.SelectionAddEllipse(RECT{5, 2, 6, 12}));  // half axis 0
     ASSERT_TRUE(image.SelectionAddEllipse(RECT{2, 16, 18, 4}));  // centre (10, 10), 8 x 6
     EXPECT_TRUE(image.SelectionIsInside(10, 10));
     EXPECT_TRUE(image.SelectionIsInside(3, 10));
     EXPECT_TRUE(image.SelectionIsInside(10, 15));
     EXPECT_TRUE(image.SelectionIsInside(10, 5));
     EXPECT_FALSE(image.SelectionIsInside(10, 4));  // the lower rim is exclusive
-    EXPECT_FALSE(image.SelectionIsInside(2, 15));   // corner of the rectangle
+    EXPECT_FALSE(image.SelectionIsInside(2, 15));  // corner of the rectangle
     EXPECT_FALSE(image.SelectionIsInside(17, 4));
     EXPECT_FALSE(image.SelectionIsInside(18, 10));  // beyond the half axis
     ExpectBox(image.SelectionBox(), 2, 16, 18, 4);

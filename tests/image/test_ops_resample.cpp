@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "OpsTestImages.h"
 
@@ -80,8 +80,8 @@ TEST(ImageResample, FlatPicturesStayFlatInEveryMode) {
                 for (LONG y = 0; y < s.height; ++y)
                     for (LONG x = 0; x < s.width; ++x)
                         ASSERT_EQ(PixelValue(image, x, y), DWORD(level) * 0x010101u)
-                            << "mode " << mode << " level " << int(level) << " to " << s.width << "x"
-                            << s.height << " at " << x << "," << y;
+                            << "mode " << mode << " level " << int(level) << " to " << s.width << "x" << s.height
+                            << " at " << x << "," << y;
             }
         }
     }

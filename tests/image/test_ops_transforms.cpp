@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "OpsTestImages.h"
 
@@ -23,15 +23,30 @@ struct Geometry {
 const std::vector<Geometry>& Geometries() {
     static const std::vector<Geometry> table = {
         {"Flip", [](RxImage& i, RxImage*) { return i.Flip(); }, false,
-         [](LONG x, LONG y, LONG, LONG h) { return POINT{x, h - 1 - y}; }, false},
+         [](LONG x, LONG y, LONG, LONG h) {
+             return POINT{x, h - 1 - y};
+         },
+         false},
         {"Mirror", [](RxImage& i, RxImage*) { return i.Mirror(); }, false,
-         [](LONG x, LONG y, LONG w, LONG) { return POINT{w - 1 - x, y}; }, false},
+         [](LONG x, LONG y, LONG w, LONG) {
+             return POINT{w - 1 - x, y};
+         },
+         false},
         {"RotateLeft", [](RxImage& i, RxImage* d) { return i.RotateLeft(d); }, true,
-         [](LONG x, LONG y, LONG, LONG h) { return POINT{y, h - 1 - x}; }, false},
+         [](LONG x, LONG y, LONG, LONG h) {
+             return POINT{y, h - 1 - x};
+         },
+         false},
         {"RotateRight", [](RxImage& i, RxImage* d) { return i.RotateRight(d); }, true,
-         [](LONG x, LONG y, LONG w, LONG) { return POINT{w - 1 - y, x}; }, false},
+         [](LONG x, LONG y, LONG w, LONG) {
+             return POINT{w - 1 - y, x};
+         },
+         false},
         {"Rotate180", [](RxImage& i, RxImage* d) { return i.Rotate180(d); }, false,
-         [](LONG x, LONG y, LONG w, LONG h) { return POINT{w - 1 - x, h - 1 - y}; }, false},
+         [](LONG x, LONG y, LONG w, LONG h) {
+             return POINT{w - 1 - x, h - 1 - y};
+         },
+         false},
     };
     return table;
 }
@@ -117,10 +132,8 @@ TEST(ImageTransforms, FreeRotationBounds) {
         float angle;
         LONG newWidth, newHeight;
     } cases[] = {
-        {4, 2, 90, 2, 4},
-        {4, 2, -90, 2, 4},
-        {4, 2, 180, 4, 2},
-        {10, 10, 45, 13, 14},  // the fourth corner is (width - 1, height)
+        {4, 2, 90, 2, 4},  {4, 2, -90, 2, 4},
+        {4, 2, 180, 4, 2}, {10, 10, 45, 13, 14},  // the fourth corner is (width - 1, height)
         {7, 3, 0, 7, 3},
     };
     for (const Case& c : cases) {
@@ -300,7 +313,7 @@ TEST(ImageTransforms, SkewShiftsRowsWithinTheSelection) {
     for (LONG y = 0; y < 4; ++y)
         for (LONG x = 0; x < 8; ++x) {
             const LONG sy = y + LONG(x * 0.5f);
-            const DWORD expected = x >= 4 ? PixelValue(original, x, y)
+            const DWORD expected = x >= 4   ? PixelValue(original, x, y)
                                    : sy < 4 ? PixelValue(original, x, sy)
                                             : PixelValue(original, 0, 0);
             EXPECT_EQ(PixelValue(selected, x, y), expected) << x << "," << y;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
 #include "image/RxMemFile.h"
@@ -39,17 +39,16 @@ TEST(Pnm, AllForms) {
         {"P2 maximum 100 is scaled", "P2 2 1 100 100 50", 24, RGB(255, 255, 255), RGB(129, 129, 129)},
         {"P5 binary 8-bit", std::string("P5\n2 1\n255\n") + char(10) + char(250), 8, RGB(10, 10, 10),
          RGB(250, 250, 250)},
-        {"P5 16-bit is converted", "P5\n2 1\n65535\n" + Binary16({65535, 0x8080}), 24,
-         RGB(255, 255, 255), RGB(128, 128, 128)},
+        {"P5 16-bit is converted", "P5\n2 1\n65535\n" + Binary16({65535, 0x8080}), 24, RGB(255, 255, 255),
+         RGB(128, 128, 128)},
         {"P3 ascii colour", "P3\n2 1\n255\n1 2 3  4 5 6\n", 24, RGB(1, 2, 3), RGB(4, 5, 6)},
         {"P3 maximum 3", "P3 2 1 3 3 0 0 0 3 0", 24, RGB(255, 0, 0), RGB(0, 255, 0)},
         {"P6 binary colour", "P6\n2 1\n255\n\x01\x02\x03\x04\x05\x06", 24, RGB(1, 2, 3), RGB(4, 5, 6)},
-        {"P6 16-bit", "P6 2 1 65535\n" + Binary16({65535, 0, 0, 0, 0, 65535}), 24, RGB(255, 0, 0),
+        {"P6 16-bit", "P6 2 1 65535\n" + Binary16({65535, 0, 0, 0, 0, 65535}), 24, RGB(255, 0, 0), RGB(0, 0, 255)},
+        {"P6 maximum 1000", "P6 2 1 1000\n" + Binary16({1000, 500, 0, 0, 0, 1000}), 24, RGB(255, 128, 0),
          RGB(0, 0, 255)},
-        {"P6 maximum 1000", "P6 2 1 1000\n" + Binary16({1000, 500, 0, 0, 0, 1000}), 24,
-         RGB(255, 128, 0), RGB(0, 0, 255)},
-        {"comments and white space", "P2#c1\n# full line\n\t2 \r\n 1#c2\n255 # c3\n 7\n\f9", 8,
-         RGB(7, 7, 7), RGB(9, 9, 9)},
+        {"comments and white space", "P2#c1\n# full line\n\t2 \r\n 1#c2\n255 # c3\n 7\n\f9", 8, RGB(7, 7, 7),
+         RGB(9, 9, 9)},
     };
     for (const Case& c : cases) {
         RxImage image(0);
@@ -121,8 +120,7 @@ TEST(Pnm, GreyPictureRoundTrip) {
     BYTE* block = nullptr;
     LONG size = 0;
     ASSERT_TRUE(image.Encode(block, size, RXIMAGE_FORMAT_PNM)) << image.GetLastError();
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), size_t(size)),
-              std::string("P5\n3 2\n255\n\0\1\2\3\4\5", 17));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), size_t(size)), std::string("P5\n3 2\n255\n\0\1\2\3\4\5", 17));
     std::free(block);
 }
 

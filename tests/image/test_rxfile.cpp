@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
 #include "image/RxIOFile.h"
@@ -97,8 +97,8 @@ TEST(RxMemFile, SeekRules) {
         bool ok;
         int32_t position;
     } cases[] = {
-        {4, SEEK_SET, true, 4},  {2, SEEK_CUR, true, 6},   {-1, SEEK_END, true, 9},
-        {-20, SEEK_CUR, false, 9}, {5, 7, false, 9},        {30, SEEK_SET, true, 30},
+        {4, SEEK_SET, true, 4},    {2, SEEK_CUR, true, 6}, {-1, SEEK_END, true, 9},
+        {-20, SEEK_CUR, false, 9}, {5, 7, false, 9},       {30, SEEK_SET, true, 30},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(file.Seek(c.offset, c.origin), c.ok) << c.offset << "/" << c.origin;

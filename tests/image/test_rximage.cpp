@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
 
@@ -28,9 +28,8 @@ TEST(RxImage, CreateSizes) {
         WORD bits;
         DWORD colours, effWidth, imageBytes;
     } cases[] = {
-        {10, 5, 24, 24, 0, 32, 160},  {10, 5, 3, 4, 16, 8, 40},   {1, 1, 32, 24, 0, 4, 4},
-        {10, 5, 0, 1, 2, 4, 20},      {33, 2, 1, 1, 2, 8, 16},    {3, 2, 6, 8, 256, 4, 8},
-        {0, 7, 24, 24, 0, 0, 0},      {5, 0, 8, 8, 256, 8, 0},
+        {10, 5, 24, 24, 0, 32, 160}, {10, 5, 3, 4, 16, 8, 40}, {1, 1, 32, 24, 0, 4, 4}, {10, 5, 0, 1, 2, 4, 20},
+        {33, 2, 1, 1, 2, 8, 16},     {3, 2, 6, 8, 256, 4, 8},  {0, 7, 24, 24, 0, 0, 0}, {5, 0, 8, 8, 256, 8, 0},
     };
     for (const Case& c : cases) {
         ImageProbe image(0);
@@ -52,7 +51,10 @@ TEST(RxImage, CreateRefusesSizesThatCannotBeCounted) {
     struct Case {
         DWORD width, height, bpp;
     } cases[] = {
-        {0xFFFFFFFFu, 1, 24}, {1, 0x80000000u, 1}, {0x7FFFFFFF, 0x7FFFFFFF, 24}, {100000, 100000, 24},
+        {0xFFFFFFFFu, 1, 24},
+        {1, 0x80000000u, 1},
+        {0x7FFFFFFF, 0x7FFFFFFF, 24},
+        {100000, 100000, 24},
     };
     for (const Case& c : cases) {
         ImageProbe image(0);

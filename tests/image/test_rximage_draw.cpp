@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
 #include "platform/drawing/CBitmap.h"
@@ -20,8 +20,7 @@ constexpr uint32_t kBackground = 0xFF102030u;
 void MakeCoordinatePicture(RxImage& image, DWORD width, DWORD height) {
     ASSERT_TRUE(image.Create(width, height, 24));
     for (LONG y = 0; y < LONG(height); ++y)
-        for (LONG x = 0; x < LONG(width); ++x)
-            image.SetPixelColor(x, y, RGB(x, LONG(height) - 1 - y, 7));
+        for (LONG x = 0; x < LONG(width); ++x) image.SetPixelColor(x, y, RGB(x, LONG(height) - 1 - y, 7));
 }
 
 uint32_t Red(uint32_t p) { return (p >> 16) & 0xFF; }
@@ -71,9 +70,9 @@ TEST(RxImageDraw, ScalingUpAndOffsetIntoTheClipBox) {
     // 3 x 2 drawn as 9 x 4 at (-3, 18): only columns 0..5 and rows 18..19
     // are on the surface.
     EXPECT_EQ(image.Draw(&dc, -3, 18, 9, 4), 1);
-    EXPECT_EQ(Red(surface.At(0, 18)), 1u);   // column floor(3 / 3)
-    EXPECT_EQ(Green(surface.At(0, 18)), 0u); // row ceil(1 / 2) - 1
-    EXPECT_EQ(Green(surface.At(0, 19)), 0u); // row ceil(2 / 2) - 1
+    EXPECT_EQ(Red(surface.At(0, 18)), 1u);    // column floor(3 / 3)
+    EXPECT_EQ(Green(surface.At(0, 18)), 0u);  // row ceil(1 / 2) - 1
+    EXPECT_EQ(Green(surface.At(0, 19)), 0u);  // row ceil(2 / 2) - 1
     EXPECT_EQ(Red(surface.At(5, 19)), 2u);
     EXPECT_EQ(surface.At(6, 19), kBackground);
     EXPECT_EQ(surface.At(0, 17), kBackground);
@@ -176,8 +175,8 @@ TEST(RxImageDraw, TileCutsTheLastColumnAndRow) {
         int x, y;
         int column, row;  // -1: background
     } probes[] = {
-        {5, 5, 0, 0},    {34, 24, 29, 19}, {35, 25, 0, 0},   {65, 45, 0, 0},
-        {74, 54, 9, 9},  {75, 54, -1, -1}, {74, 55, -1, -1}, {4, 5, -1, -1},
+        {5, 5, 0, 0},   {34, 24, 29, 19}, {35, 25, 0, 0},   {65, 45, 0, 0},
+        {74, 54, 9, 9}, {75, 54, -1, -1}, {74, 55, -1, -1}, {4, 5, -1, -1},
     };
     for (const Probe& p : probes) {
         uint32_t got = surface.At(p.x, p.y);

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "ImageTestSupport.h"
@@ -45,10 +45,14 @@ TEST(RxImageFiles, EveryEarlierCodecRejectsAPageImage) {
         DWORD type;
         const char* message;  // null: the library's own text
     } cases[] = {
-        {RXIMAGE_FORMAT_BMP, "Error reading BMP info"}, {RXIMAGE_FORMAT_JPG, nullptr},
-        {RXIMAGE_FORMAT_GIF, nullptr},                  {RXIMAGE_FORMAT_PNG, nullptr},
-        {RXIMAGE_FORMAT_TIF, nullptr},                  {RXIMAGE_FORMAT_TGA, "bad TGA header"},
-        {RXIMAGE_FORMAT_PCX, "Error: Not a PCX file"},  {RXIMAGE_FORMAT_WBMP, "Unsupported WBMP type"},
+        {RXIMAGE_FORMAT_BMP, "Error reading BMP info"},
+        {RXIMAGE_FORMAT_JPG, nullptr},
+        {RXIMAGE_FORMAT_GIF, nullptr},
+        {RXIMAGE_FORMAT_PNG, nullptr},
+        {RXIMAGE_FORMAT_TIF, nullptr},
+        {RXIMAGE_FORMAT_TGA, "bad TGA header"},
+        {RXIMAGE_FORMAT_PCX, "Error: Not a PCX file"},
+        {RXIMAGE_FORMAT_WBMP, "Unsupported WBMP type"},
     };
     std::string ppm = MakePpm(40, 30);
     for (const Case& c : cases) {

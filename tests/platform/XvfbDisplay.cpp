@@ -1,5 +1,7 @@
 #include "XvfbDisplay.h"
 
+#include <cstdlib>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -9,8 +11,6 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstdlib>
 
 bool XvfbDisplay::ToolsPresent() {
     return std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") == 0;
@@ -33,8 +33,8 @@ bool XvfbDisplay::Start(int width, int height) {
         // No key repeat: on a busy machine the release of a sent key can come
         // late enough for the server to repeat it, and a repeated Escape closes
         // the window below the one it was meant for.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-ardelay", "60000", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-ardelay",
+               "60000", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);
@@ -72,8 +72,8 @@ bool XvfbDisplay::Xdo(const std::string& arguments) const {
 std::vector<uint32_t> XvfbDisplay::Pixels(int x, int y, int width, int height) const {
     std::vector<uint32_t> pixels;
     if (!display_) return pixels;
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, unsigned(width), unsigned(height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display_, DefaultRootWindow(display_), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (!image) return pixels;
     pixels.reserve(size_t(width) * size_t(height));
     for (int row = 0; row < height; ++row)

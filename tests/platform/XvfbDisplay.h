@@ -4,11 +4,11 @@
 // picks itself (so parallel tests never collide), xdotool for real input,
 // and reading the screen's pixels and cursor through Xlib.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 struct _XDisplay;
 

@@ -10,12 +10,12 @@
 // What the caller asked is written to RECORD_FILE, one "key=value" per line.
 // Prints "ready" once it owns the service name.
 
-#include <dbus/dbus.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+
+#include <dbus/dbus.h>
 
 namespace {
 
@@ -159,16 +159,20 @@ int main(int argc, char** argv) {
                     if (c == '.') c = '_';
                 std::string path = "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
                 if (mode == "own-handle") path = "/org/freedesktop/portal/desktop/request/elsewhere/1";
-                DBusMessage* reply = mode == "refuse"
-                    ? dbus_message_new_error(message, "org.freedesktop.portal.Error.Failed", "refused by the test")
-                    : dbus_message_new_method_return(message);
+                DBusMessage* reply =
+                    mode == "refuse"
+                        ? dbus_message_new_error(message, "org.freedesktop.portal.Error.Failed", "refused by the test")
+                        : dbus_message_new_method_return(message);
                 const char* handle = path.c_str();
-                if (mode != "refuse") dbus_message_append_args(reply, DBUS_TYPE_OBJECT_PATH, &handle, DBUS_TYPE_INVALID);
+                if (mode != "refuse")
+                    dbus_message_append_args(reply, DBUS_TYPE_OBJECT_PATH, &handle, DBUS_TYPE_INVALID);
                 dbus_connection_send(bus, reply, nullptr);
                 dbus_connection_flush(bus);
                 dbus_message_unref(reply);
-                if (mode == "choose" || mode == "own-handle") Respond(bus, path, 0, uri);
-                else if (mode == "cancel") Respond(bus, path, 1, nullptr);
+                if (mode == "choose" || mode == "own-handle")
+                    Respond(bus, path, 0, uri);
+                else if (mode == "cancel")
+                    Respond(bus, path, 1, nullptr);
                 else if (mode == "vanish") {
                     dbus_message_unref(message);
                     dbus_connection_close(bus);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/stock/CButton.h"
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/stock/CButton.h"
 #include "test_controls_fixture.h"
 
 namespace {

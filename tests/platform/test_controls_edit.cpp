@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "platform/drawing/SysColors.h"
 #include "platform/stock/CEdit.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/KeyboardState.h"
-#include "platform/drawing/SysColors.h"
 #include "test_controls_fixture.h"
 
 namespace {
@@ -13,8 +13,8 @@ namespace {
 class EditTest : public ControlsTest {
 protected:
     CEdit* MakeEdit(DWORD style = ES_AUTOHSCROLL, int cx = 80) {
-        RecordingDialog* dlg = MakeDialog({DialogItemTemplate{
-            70, "Edit", "", 5, 5, cx, 12, WS_BORDER | WS_TABSTOP | style}});
+        RecordingDialog* dlg =
+            MakeDialog({DialogItemTemplate{70, "Edit", "", 5, 5, cx, 12, WS_BORDER | WS_TABSTOP | style}});
         if (!dlg) return nullptr;
         auto* edit = dynamic_cast<CEdit*>(dlg->GetDlgItem(70));
         if (edit) edit->SetFocus();
@@ -71,22 +71,15 @@ TEST_P(EditKeys, GiveTextAndSelection) {
     EXPECT_EQ(e, c.selEnd) << "keys " << c.keys;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EditKeys, ::testing::Values(
-    EditCase{"", "hello", "hello", 5, 5},
-    EditCase{"abc", "Exy", "abcxy", 5, 5},
-    EditCase{"abc", "HB", "abc", 0, 0},
-    EditCase{"abcdef", "H>>[>>]", "abcdef", 2, 4},
-    EditCase{"abcdef", "H>>[>>]B", "abef", 2, 2},
-    EditCase{"abcdef", "H>>[>>]D", "abef", 2, 2},
-    EditCase{"abcdef", "H>>[>>]Z", "abZef", 3, 3},
-    EditCase{"abcdef", "E[HH]", "abcdef", 0, 6},
-    EditCase{"abcdef", "E[<<]<", "abcdef", 4, 4},
-    EditCase{"abcdef", "^Q", "Q", 1, 1},
-    EditCase{"abcdef", "H>D>B", "adef", 1, 1},
-    EditCase{"abcdef", "H[>>]CEV", "abcdefab", 8, 8},
-    EditCase{"abcdef", "H[>>]XEV", "cdefab", 6, 6},
-    EditCase{"abcdef", "^XV", "abcdef", 6, 6}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Table, EditKeys,
+    ::testing::Values(EditCase{"", "hello", "hello", 5, 5}, EditCase{"abc", "Exy", "abcxy", 5, 5},
+                      EditCase{"abc", "HB", "abc", 0, 0}, EditCase{"abcdef", "H>>[>>]", "abcdef", 2, 4},
+                      EditCase{"abcdef", "H>>[>>]B", "abef", 2, 2}, EditCase{"abcdef", "H>>[>>]D", "abef", 2, 2},
+                      EditCase{"abcdef", "H>>[>>]Z", "abZef", 3, 3}, EditCase{"abcdef", "E[HH]", "abcdef", 0, 6},
+                      EditCase{"abcdef", "E[<<]<", "abcdef", 4, 4}, EditCase{"abcdef", "^Q", "Q", 1, 1},
+                      EditCase{"abcdef", "H>D>B", "adef", 1, 1}, EditCase{"abcdef", "H[>>]CEV", "abcdefab", 8, 8},
+                      EditCase{"abcdef", "H[>>]XEV", "cdefab", 6, 6}, EditCase{"abcdef", "^XV", "abcdef", 6, 6}));
 
 TEST_F(EditTest, ClickPlacesTheCaretAndShiftClickSelects) {
     CEdit* edit = MakeEdit();

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/stock/EditLineModel.h"
 
@@ -54,29 +54,26 @@ TEST_P(EditModelKeys, GivesTextAndSelection) {
     EXPECT_EQ(m.Caret(), c.caret) << "keys " << c.keys;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EditModelKeys, ::testing::Values(
-    KeyCase{"", "abc", "abc", 3, 3, 3},
-    KeyCase{"abc", "xy", "xyabc", 2, 2, 2},                  // SetText leaves the caret at 0
-    KeyCase{"abc", "EB", "ab", 2, 2, 2},
-    KeyCase{"abc", "BD", "bc", 0, 0, 0},                     // Backspace at start does nothing
-    KeyCase{"abc", "ED", "abc", 3, 3, 3},                    // Delete at end does nothing
-    KeyCase{"abcdef", ">>}}", "abcdef", 2, 4, 4},
-    KeyCase{"abcdef", ">>}}B", "abef", 2, 2, 2},             // Backspace removes the selection only
-    KeyCase{"abcdef", ">>}}D", "abef", 2, 2, 2},
-    KeyCase{"abcdef", ">>}}X", "abXef", 3, 3, 3},            // typing replaces the selection
-    KeyCase{"abcdef", ">>}}<", "abcdef", 2, 2, 2},           // Left collapses to the start
-    KeyCase{"abcdef", ">>}}>", "abcdef", 4, 4, 4},           // Right collapses to the end
-    KeyCase{"abcdef", "EE{{{", "abcdef", 3, 6, 3},
-    KeyCase{"abcdef", ">>>h", "abcdef", 0, 3, 0},
-    KeyCase{"abcdef", ">>e", "abcdef", 2, 6, 6},
-    KeyCase{"abcdef", ">>e{", "abcdef", 2, 5, 5},
-    KeyCase{"abcdef", "AZ", "Z", 1, 1, 1},
-    KeyCase{"abcdef", "AB", "", 0, 0, 0},
-    KeyCase{"abc", "<<<H", "abc", 0, 0, 0},                  // no movement before the start
-    KeyCase{"abc", ">>>>>", "abc", 3, 3, 3},                 // nor past the end
-    KeyCase{"one two  three", "EwwX", "one Xtwo  three", 5, 5, 5},
-    KeyCase{"one two  three", "WWX", "one two  Xthree", 10, 10, 10}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Table, EditModelKeys,
+    ::testing::Values(KeyCase{"", "abc", "abc", 3, 3, 3},
+                      KeyCase{"abc", "xy", "xyabc", 2, 2, 2},  // SetText leaves the caret at 0
+                      KeyCase{"abc", "EB", "ab", 2, 2, 2},
+                      KeyCase{"abc", "BD", "bc", 0, 0, 0},   // Backspace at start does nothing
+                      KeyCase{"abc", "ED", "abc", 3, 3, 3},  // Delete at end does nothing
+                      KeyCase{"abcdef", ">>}}", "abcdef", 2, 4, 4},
+                      KeyCase{"abcdef", ">>}}B", "abef", 2, 2, 2},  // Backspace removes the selection only
+                      KeyCase{"abcdef", ">>}}D", "abef", 2, 2, 2},
+                      KeyCase{"abcdef", ">>}}X", "abXef", 3, 3, 3},   // typing replaces the selection
+                      KeyCase{"abcdef", ">>}}<", "abcdef", 2, 2, 2},  // Left collapses to the start
+                      KeyCase{"abcdef", ">>}}>", "abcdef", 4, 4, 4},  // Right collapses to the end
+                      KeyCase{"abcdef", "EE{{{", "abcdef", 3, 6, 3}, KeyCase{"abcdef", ">>>h", "abcdef", 0, 3, 0},
+                      KeyCase{"abcdef", ">>e", "abcdef", 2, 6, 6}, KeyCase{"abcdef", ">>e{", "abcdef", 2, 5, 5},
+                      KeyCase{"abcdef", "AZ", "Z", 1, 1, 1}, KeyCase{"abcdef", "AB", "", 0, 0, 0},
+                      KeyCase{"abc", "<<<H", "abc", 0, 0, 0},   // no movement before the start
+                      KeyCase{"abc", ">>>>>", "abc", 3, 3, 3},  // nor past the end
+                      KeyCase{"one two  three", "EwwX", "one Xtwo  three", 5, 5, 5},
+                      KeyCase{"one two  three", "WWX", "one two  Xthree", 10, 10, 10}));
 
 TEST(EditModel, DropsCharactersALineCannotHold) {
     EditLineModel m;
@@ -85,7 +82,9 @@ TEST(EditModel, DropsCharactersALineCannotHold) {
     m.ReplaceSelection("x\ny\x7f");
     EXPECT_EQ(m.Text(), "xyabc");
     m.ReplaceSelection("\xe9");  // 8-bit characters are text, not controls
-    EXPECT_EQ(m.Text(), "xy\xe9" "abc");
+    EXPECT_EQ(m.Text(),
+              "xy\xe9"
+              "abc");
 }
 
 TEST(EditModel, SelectClampsToTheText) {

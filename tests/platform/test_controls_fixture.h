@@ -3,15 +3,15 @@
 // A modeless dialog on the offscreen driver holding the controls under test,
 // which records what its controls tell it.
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <sstream>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "platform/drivers/offscreen/OffscreenDriver.h"
 #include "platform/window/CDialog.h"
 #include "platform/window/DialogTemplate.h"
-#include "platform/drivers/offscreen/OffscreenDriver.h"
 #include "platform/window/WindowManager.h"
 
 class RecordingDialog : public CDialog {
@@ -39,8 +39,7 @@ public:
         return CDialog::OnNotify(wParam, lParam, result);
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_DRAWITEM)
-            drawRequests.push_back(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        if (message == WM_DRAWITEM) drawRequests.push_back(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return CDialog::WindowProc(message, wParam, lParam);
     }
     int CountCommands(int id, UINT code) const {

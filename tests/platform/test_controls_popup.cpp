@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "platform/stock/CButton.h"
 #include "platform/drawing/CDC.h"
-#include "platform/menu/CMenu.h"
-#include "platform/stock/CToolTipCtrl.h"
-#include "platform/window/MessageBoxService.h"
-#include "platform/stock/MessageBoxWindow.h"
-#include "platform/menu/PopupMenuWindow.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/menu/CMenu.h"
+#include "platform/menu/PopupMenuWindow.h"
+#include "platform/stock/CButton.h"
+#include "platform/stock/CToolTipCtrl.h"
+#include "platform/stock/MessageBoxWindow.h"
+#include "platform/window/MessageBoxService.h"
 #include "test_controls_fixture.h"
 
 namespace {
@@ -44,18 +44,19 @@ TEST_P(PopupChoices, ReturnTheChosenCommandOrNothing) {
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PopupChoices, ::testing::Values(
-    MenuCase{"menu 30\n", 30},
-    MenuCase{"menu 10\n", 10},
-    MenuCase{"menu 20\n", 0},               // a grayed item cannot be chosen: the script ends, the menu closes
-    MenuCase{"key Escape\n", 0},
-    MenuCase{"key Down\nkey Down\nkey Enter\n", 30},  // the separator and the grayed item are passed over
-    MenuCase{"key a\n", 30},                // mnemonic
-    MenuCase{"mouse move 30 10\nkey Enter\n", 10},   // hovering highlights the first item
-    MenuCase{"mouse down 30 10\nmouse up 30 10\n", 10},
-    MenuCase{"mouse down 5000 5000\n", 0},  // a click outside dismisses
-    MenuCase{"", 0}                         // no script: closed, never hangs
-));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PopupChoices,
+    ::testing::Values(MenuCase{"menu 30\n", 30}, MenuCase{"menu 10\n", 10},
+                      MenuCase{"menu 20\n", 0},  // a grayed item cannot be chosen: the script ends, the menu closes
+                      MenuCase{"key Escape\n", 0},
+                      MenuCase{"key Down\nkey Down\nkey Enter\n",
+                               30},             // the separator and the grayed item are passed over
+                      MenuCase{"key a\n", 30},  // mnemonic
+                      MenuCase{"mouse move 30 10\nkey Enter\n", 10},  // hovering highlights the first item
+                      MenuCase{"mouse down 30 10\nmouse up 30 10\n", 10},
+                      MenuCase{"mouse down 5000 5000\n", 0},  // a click outside dismisses
+                      MenuCase{"", 0}                         // no script: closed, never hangs
+                      ));
 
 class SubmenuChoices : public PopupTest, public ::testing::WithParamInterface<MenuCase> {};
 
@@ -73,15 +74,17 @@ TEST_P(SubmenuChoices, ReachCommandsInsideSubmenus) {
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SubmenuChoices, ::testing::Values(
-    MenuCase{"key Down\nkey Down\nkey Right\nkey Down\nkey Enter\n", 41},
-    MenuCase{"key Down\nkey Down\nkey Enter\nmenu 42\n", 42},           // Enter opens the submenu
-    MenuCase{"mouse move 30 28\nmenu 41\n", 41},                         // resting on the item opens it
-    MenuCase{"key Down\nkey Down\nkey Right\nkey Escape\nkey Down\nkey Enter\n", 30},  // Escape closes only the submenu
-    MenuCase{"key Down\nkey Down\nkey Right\nkey Left\nkey Up\nkey Enter\n", 10},
-    MenuCase{"mouse move 30 28\nmouse down 5000 5000\n", 0},            // a click outside closes both
-    MenuCase{"mouse move 30 28\n", 0}                                    // the script ends: both close
-));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SubmenuChoices,
+    ::testing::Values(MenuCase{"key Down\nkey Down\nkey Right\nkey Down\nkey Enter\n", 41},
+                      MenuCase{"key Down\nkey Down\nkey Enter\nmenu 42\n", 42},  // Enter opens the submenu
+                      MenuCase{"mouse move 30 28\nmenu 41\n", 41},               // resting on the item opens it
+                      MenuCase{"key Down\nkey Down\nkey Right\nkey Escape\nkey Down\nkey Enter\n",
+                               30},  // Escape closes only the submenu
+                      MenuCase{"key Down\nkey Down\nkey Right\nkey Left\nkey Up\nkey Enter\n", 10},
+                      MenuCase{"mouse move 30 28\nmouse down 5000 5000\n", 0},  // a click outside closes both
+                      MenuCase{"mouse move 30 28\n", 0}                         // the script ends: both close
+                      ));
 
 // A menu that holds itself through its submenu must not open without end.
 TEST_F(PopupTest, SelfHoldingSubmenusStopAtTheDepthLimit) {
@@ -140,8 +143,8 @@ public:
 };
 
 TEST_F(PopupTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
-    template_ = DialogTemplate{0, "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, 10, 200, 120,
-                               "MS Sans Serif", 8, {}};
+    template_ =
+        DialogTemplate{0, "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, 10, 200, 120, "MS Sans Serif", 8, {}};
     auto owner = std::make_unique<MenuOwnerDialog>();
     ASSERT_TRUE(owner->CreateIndirect(&template_, nullptr));
     CMenu menu;

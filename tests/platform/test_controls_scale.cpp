@@ -2,26 +2,26 @@
 // see go wrong is a glyph that does not grow, a blurred or half-drawn line,
 // a text cut off, or a control whose parts keep their 96-dpi sizes.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
 #include <string>
 
-#include "platform/stock/CButton.h"
-#include "platform/window/CClientDC.h"
+#include <gtest/gtest.h>
+
 #include "platform/drawing/CDC.h"
-#include "platform/stock/CListBox.h"
-#include "platform/menu/CMenu.h"
-#include "platform/stock/CTabCtrl.h"
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
-#include "platform/stock/MessageBoxWindow.h"
-#include "platform/menu/PopupMenuWindow.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/menu/CMenu.h"
+#include "platform/menu/PopupMenuWindow.h"
+#include "platform/stock/CButton.h"
+#include "platform/stock/CListBox.h"
+#include "platform/stock/CTabCtrl.h"
+#include "platform/stock/MessageBoxWindow.h"
 #include "platform/system/SystemInfo.h"
+#include "platform/window/CClientDC.h"
 #include "platform/window/WindowFrame.h"
 #include "test_controls_fixture.h"
 
@@ -41,9 +41,7 @@ public:
         origin_ = origin;
         control->GetClientRect(&client_);
     }
-    COLORREF At(int x, int y) const {
-        return Surface::ToColorRef(surface_->At(origin_.x + x, origin_.y + y));
-    }
+    COLORREF At(int x, int y) const { return Surface::ToColorRef(surface_->At(origin_.x + x, origin_.y + y)); }
     // How many pixels from (x, y) on, stepping by (dx, 0), have `colour`.
     int Run(int x, int y, int dx, COLORREF colour) const {
         int n = 0;
@@ -173,10 +171,10 @@ TEST_P(ControlsAtScale, EdgesAreWholeLinesThatGrowTogether) {
         int id;
         COLORREF first, second;  // from the left edge inwards, in the middle row
     } cases[] = {
-        {10, Sys(COLOR_BTNSHADOW), Sys(COLOR_3DDKSHADOW)},   // sunken edit
-        {11, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNHIGHLIGHT)},  // etched group box
+        {10, Sys(COLOR_BTNSHADOW), Sys(COLOR_3DDKSHADOW)},      // sunken edit
+        {11, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNHIGHLIGHT)},    // etched group box
         {12, Sys(COLOR_WINDOWFRAME), Sys(COLOR_BTNHIGHLIGHT)},  // default button: frame, then bevel
-        {13, Sys(COLOR_BTNSHADOW), Sys(COLOR_3DDKSHADOW)},   // sunken list box
+        {13, Sys(COLOR_BTNSHADOW), Sys(COLOR_3DDKSHADOW)},      // sunken list box
     };
     for (const Case& c : cases) {
         ControlPixels px(dlg, dlg->GetDlgItem(c.id));
@@ -418,17 +416,18 @@ TEST_F(ScaleTest, ControlMetricsGrowInProportion) {
                                           tabs->AdjustRect(FALSE, &r);
                                           return int(r.top);
                                       })},
-        {"list item height", dialogMetric({DialogItemTemplate{10, "ListBox", "", 7, 7, 100, 60, WS_BORDER}},
-                                          [](CDialog* d) {
-                                              return static_cast<CListBox*>(d->GetDlgItem(10))->GetItemHeight();
-                                          })},
+        {"list item height",
+         dialogMetric({DialogItemTemplate{10, "ListBox", "", 7, 7, 100, 60, WS_BORDER}},
+                      [](CDialog* d) { return static_cast<CListBox*>(d->GetDlgItem(10))->GetItemHeight(); })},
         {"caption height", [] { return int(WindowFrame::Insets(WS_CAPTION, 0).top); }},
         {"menu bar line", [] { return SystemInfo::GetMenuHeight(); }},
         {"menu font", [] { return -int(SystemInfo::GetMenuFont().lfHeight); }},
-        {"message box width", [] {
+        {"message box width",
+         [] {
              MessageBoxWindow box("A message of a few words on one line.", "Converter", MB_OK);
              return box.Template().cx;  // dialog units stay; the box grows with them
-         }, true},
+         },
+         true},
     };
     for (const Metric& metric : metrics) {
         DisplayScale::SetPercent(100);

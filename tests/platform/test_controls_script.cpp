@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/stock/CTabCtrl.h"
 #include "test_controls_fixture.h"
@@ -34,12 +34,23 @@ public:
 class ScriptTest : public ControlsTest {};
 
 TEST_F(ScriptTest, ClickTypeAndTabWorkOnTheStockControls) {
-    DialogTemplate t{0, "Scripted", WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 10, 10, 220, 140, "MS Sans Serif", 8, {
-        DialogItemTemplate{70, "Edit", "old text", 5, 5, 100, 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-        DialogItemTemplate{31, "Button", "Check", 5, 22, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
-        DialogItemTemplate{80, "SysTabControl32", "", 110, 5, 100, 80, 0},
-        DialogItemTemplate{IDOK, "Button", "OK", 5, 100, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    }};
+    DialogTemplate t{
+        0,
+        "Scripted",
+        WS_POPUP | WS_CAPTION | DS_SETFONT,
+        0,
+        10,
+        10,
+        220,
+        140,
+        "MS Sans Serif",
+        8,
+        {
+            DialogItemTemplate{70, "Edit", "old text", 5, 5, 100, 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+            DialogItemTemplate{31, "Button", "Check", 5, 22, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+            DialogItemTemplate{80, "SysTabControl32", "", 110, 5, 100, 80, 0},
+            DialogItemTemplate{IDOK, "Button", "OK", 5, 100, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        }};
     ScriptedDialog dlg;
     dlg.InitModalIndirect(&t);
     driver_->LoadScriptText("type 70 typed, replacing\nclick 31\ntab 1\nclick 1\n");

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <vector>
 
-#include "platform/stock/CStatic.h"
+#include <gtest/gtest.h>
+
 #include "platform/drawing/ResourceTable.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/stock/CStatic.h"
 #include "test_controls_fixture.h"
 
 namespace {
@@ -82,11 +82,9 @@ TEST_P(PictureStatics, TakeTheBitmapsSizeInsideTheirEdge) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PictureStatics, ::testing::Values(
-    PictureCase{0, 0, 0},
-    PictureCase{SS_SUNKEN, 0, 1},
-    PictureCase{0, WS_EX_CLIENTEDGE, 2}
-));
+INSTANTIATE_TEST_SUITE_P(Table, PictureStatics,
+                         ::testing::Values(PictureCase{0, 0, 0}, PictureCase{SS_SUNKEN, 0, 1},
+                                           PictureCase{0, WS_EX_CLIENTEDGE, 2}));
 
 TEST_F(StaticTest, MissingPictureLeavesThePlaceEmpty) {
     DialogItemTemplate item{60, "Static", "", 5, 5, 40, 20, SS_BITMAP};

@@ -1,8 +1,8 @@
 // BMP, packed DIB, ICO and CUR decoding, including hostile files.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "platform/drawing/formats/BmpDecoder.h"
 #include "platform/drawing/formats/DibReader.h"
@@ -12,9 +12,9 @@
 
 using drawtest::BmpFile;
 using drawtest::DibHeader;
-using drawtest::Px;
 using drawtest::Put16;
 using drawtest::Put32;
+using drawtest::Px;
 
 namespace {
 
@@ -26,13 +26,13 @@ std::vector<uint8_t> SampleBmp(int bits) {
     const std::vector<uint32_t> palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
     std::vector<uint8_t> rows;
     switch (bits) {
-    case 1:  // only black and white: top row black, white; bottom white, black
-        rows = {0x80, 0, 0, 0, 0x40, 0, 0, 0};
-        return BmpFile(DibHeader(2, 2, 1, BI_RGB, {0x000000, 0xFFFFFF}), rows);
-    case 4: rows = {0x23, 0, 0, 0, 0x01, 0, 0, 0}; break;
-    case 8: rows = {2, 3, 0, 0, 0, 1, 0, 0}; break;
-    case 24: rows = {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0}; break;
-    case 32: rows = {255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0}; break;
+        case 1:  // only black and white: top row black, white; bottom white, black
+            rows = {0x80, 0, 0, 0, 0x40, 0, 0, 0};
+            return BmpFile(DibHeader(2, 2, 1, BI_RGB, {0x000000, 0xFFFFFF}), rows);
+        case 4: rows = {0x23, 0, 0, 0, 0x01, 0, 0, 0}; break;
+        case 8: rows = {2, 3, 0, 0, 0, 1, 0, 0}; break;
+        case 24: rows = {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0}; break;
+        case 32: rows = {255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0}; break;
     }
     return BmpFile(DibHeader(2, 2, bits, BI_RGB, bits <= 8 ? palette : std::vector<uint32_t>()), rows);
 }
@@ -210,8 +210,8 @@ std::vector<uint8_t> IconFile(int type, const std::vector<IconImage>& images) {
 // (green); the mask makes the top-left pixel transparent, and its colour is
 // black there as icon images have it (the colour is XOR-ed onto the screen).
 std::vector<uint8_t> FourBitIconDib(int size) {
-    std::vector<uint8_t> dib = DibHeader(size, size * 2, 4, BI_RGB, {0, 0xFF0000, 0x00FF00, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                                       0, 0, 0, 0, 0});
+    std::vector<uint8_t> dib =
+        DibHeader(size, size * 2, 4, BI_RGB, {0, 0xFF0000, 0x00FF00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     const size_t rowBytes = ((size_t(size) * 4 + 31) / 32) * 4;
     for (int y = 0; y < size; ++y)
         for (size_t b = 0; b < rowBytes; ++b) {

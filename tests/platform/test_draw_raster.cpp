@@ -1,8 +1,8 @@
 // Block copies, raster operations, colour conversions and packed DIBs.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "platform/drawing/CDC.h"
 #include "test_draw_support.h"
@@ -34,15 +34,11 @@ TEST(DrawRaster, RopsOnColourBitmaps) {
         DWORD rop;
         uint32_t expected;
     } cases[] = {
-        {SRCCOPY, 0xFF0F0F0Fu},
-        {SRCAND, 0xFF0C0C00u},  // 0x3C3C00 & 0x0F0F0F
-        {SRCPAINT, 0xFF3F3F0Fu},
-        {SRCINVERT, 0xFF33330Fu},
-        {SRCERASE, 0xFF03030Fu},     // source AND NOT destination
-        {NOTSRCCOPY, 0xFFF0F0F0u},
-        {NOTSRCERASE, 0xFFC0C0F0u},  // NOT (source OR destination)
-        {MERGEPAINT, 0xFFFCFCF0u},   // NOT source OR destination
-        {DSTERASE, 0xFF303000u},     // destination AND NOT source
+        {SRCCOPY, 0xFF0F0F0Fu},    {SRCAND, 0xFF0C0C00u},                                // 0x3C3C00 & 0x0F0F0F
+        {SRCPAINT, 0xFF3F3F0Fu},   {SRCINVERT, 0xFF33330Fu},   {SRCERASE, 0xFF03030Fu},  // source AND NOT destination
+        {NOTSRCCOPY, 0xFFF0F0F0u}, {NOTSRCERASE, 0xFFC0C0F0u},                           // NOT (source OR destination)
+        {MERGEPAINT, 0xFFFCFCF0u},                                                       // NOT source OR destination
+        {DSTERASE, 0xFF303000u},                                                         // destination AND NOT source
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rop);
@@ -73,7 +69,7 @@ TEST(DrawRaster, TransparentDrawWithMaskAndThenPaint) {
 TEST(DrawRaster, MonoToColourUsesTextAndBackgroundColours) {
     MemoryCanvas dest(2, 1, false, kBlack), mono(2, 1, true, kBlack);
     mono.bitmap.GetSurface().Set(1, 0, kWhite);
-    dest.dc.SetTextColor(RGB(10, 20, 30));  // for 0 bits
+    dest.dc.SetTextColor(RGB(10, 20, 30));   // for 0 bits
     dest.dc.SetBkColor(RGB(200, 210, 220));  // for 1 bits
     dest.dc.BitBlt(0, 0, 2, 1, &mono.dc, 0, 0, SRCCOPY);
     EXPECT_EQ(dest.At(0, 0), Px(RGB(10, 20, 30)));
@@ -157,8 +153,8 @@ namespace {
 
 // 3 x 2 bottom-up DIB: bottom row red, green, blue; top row white, black, grey.
 std::vector<uint8_t> Rows24() {
-    const uint8_t rows[] = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,  // bottom row + padding
-                            255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0};
+    const uint8_t rows[] = {0,   0,   255, 0, 255, 0, 255, 0,   0,   0, 0, 0,  // bottom row + padding
+                            255, 255, 255, 0, 0,   0, 128, 128, 128, 0, 0, 0};
     return std::vector<uint8_t>(rows, rows + sizeof rows);
 }
 
@@ -226,8 +222,8 @@ TEST(DrawRaster, StretchDIBitsScalesTheSourceRectangle) {
     Surface s(6, 4, kBlack);
     CDC dc(&s);
     dc.SetStretchBltMode(COLORONCOLOR);
-    ASSERT_EQ(dc.StretchDIBits(0, 0, 6, 4, 0, 0, 3, 2, rows.data(),
-                               reinterpret_cast<const BITMAPINFO*>(header.data()), DIB_RGB_COLORS, SRCCOPY),
+    ASSERT_EQ(dc.StretchDIBits(0, 0, 6, 4, 0, 0, 3, 2, rows.data(), reinterpret_cast<const BITMAPINFO*>(header.data()),
+                               DIB_RGB_COLORS, SRCCOPY),
               2);
     EXPECT_EQ(s.At(0, 0), kWhite);
     EXPECT_EQ(s.At(1, 1), kWhite);
@@ -258,9 +254,9 @@ TEST(DrawRaster, GetDIBitsReadsThePixelsUnderARectangle) {
     std::vector<uint8_t> bits(info.bmiHeader.biSizeImage, 0xAA);
     ASSERT_EQ(dc.GetDIBits(r, bits.data(), &info), 2);
     // First row in memory is the bottom one: surface row 2.
-    EXPECT_EQ(bits[3], 60);  // (2,2) blue
-    EXPECT_EQ(bits[5], 40);  // red
-    EXPECT_EQ(bits[9], 0);   // padding cleared
+    EXPECT_EQ(bits[3], 60);   // (2,2) blue
+    EXPECT_EQ(bits[5], 40);   // red
+    EXPECT_EQ(bits[9], 0);    // padding cleared
     EXPECT_EQ(bits[12], 30);  // top row, (1,1) blue
     EXPECT_EQ(bits[14], 10);
 
@@ -293,6 +289,6 @@ TEST(DrawRaster, BitmapGetDIBitsAndCreateFromDib) {
     for (size_t i : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 12u, 13u, 14u, 20u}) EXPECT_EQ(back[i], rows[i]) << i;
     // Truncated pixel data is refused rather than read past its end.
     CBitmap truncated;
-    EXPECT_FALSE(truncated.CreateFromDIB(reinterpret_cast<const BITMAPINFO*>(header.data()), header.size(),
-                                         rows.data(), rows.size() - 1));
+    EXPECT_FALSE(truncated.CreateFromDIB(reinterpret_cast<const BITMAPINFO*>(header.data()), header.size(), rows.data(),
+                                         rows.size() - 1));
 }

@@ -26,7 +26,7 @@ constexpr UINT kMissing = 60099;
 // 4 x 2, 24-bit: top row magenta, red, magenta, blue; bottom row all magenta.
 std::vector<uint8_t> StripBmp() {
     std::vector<uint8_t> rows = {255, 0, 255, 255, 0, 255, 255, 0, 255, 255, 0, 255,  // bottom
-                                 255, 0, 255, 0, 0, 255, 255, 0, 255, 255, 0, 0};
+                                 255, 0, 255, 0,   0, 255, 255, 0, 255, 255, 0, 0};
     return BmpFile(DibHeader(4, 2, 24, BI_RGB, {}), rows);
 }
 
@@ -159,10 +159,10 @@ TEST(DrawResources, IconMaskAndXorAndScaling) {
     icon.width = icon.height = 2;
     icon.colour.Resize(2, 2, kBlack);
     icon.mask.Resize(2, 2, kBlack);
-    icon.mask.Set(1, 0, kWhite);                  // screen pixel
-    icon.colour.Set(1, 1, Px(RGB(255, 0, 0)));    // opaque red
+    icon.mask.Set(1, 0, kWhite);                // screen pixel
+    icon.colour.Set(1, 1, Px(RGB(255, 0, 0)));  // opaque red
     icon.mask.Set(0, 1, kWhite);
-    icon.colour.Set(0, 1, kWhite);                // inverted screen
+    icon.colour.Set(0, 1, kWhite);  // inverted screen
     Surface target(4, 4, Px(RGB(0, 255, 0)));
     CDC dc(&target);
     ASSERT_TRUE(dc.DrawIconEx(0, 0, &icon, 4, 4, DI_NORMAL));
@@ -185,7 +185,7 @@ TEST(DrawResources, StockCursorsAndCopies) {
         EXPECT_TRUE(cursor->isCursor);
         EXPECT_EQ(cursor->width, 32);
         EXPECT_EQ(cursor->mask.At(cursor->hotSpot.x, cursor->hotSpot.y), kBlack) << id;  // the hot spot is drawn
-        EXPECT_FALSE(DestroyCursor(cursor));  // shared: never destroyed
+        EXPECT_FALSE(DestroyCursor(cursor));                                             // shared: never destroyed
         EXPECT_EQ(LoadStockCursor(id), cursor);
     }
     EXPECT_EQ(LoadStockCursor(IDC_ARROW)->hotSpot.x, 0);

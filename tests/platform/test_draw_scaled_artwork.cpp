@@ -2,8 +2,6 @@
 // the ones resized for the scales in between and above, icons at the size
 // asked for and the hand cursor with its hot spot.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -12,12 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawing/formats/BmpDecoder.h"
+#include <gtest/gtest.h>
+
 #include "platform/drawing/CBitmap.h"
 #include "platform/drawing/DisplayScale.h"
+#include "platform/drawing/ResourceTable.h"
+#include "platform/drawing/formats/BmpDecoder.h"
 #include "platform/drawing/formats/IconDecoder.h"
 #include "platform/drawing/formats/ImageScaler.h"
-#include "platform/drawing/ResourceTable.h"
 #include "platform/drivers/sdl/SdlCursors.h"
 #include "test_draw_support.h"
 
@@ -41,7 +41,7 @@ struct Picture {
 };
 
 const Picture kBitmaps[] = {
-    {"bitmap-1003-tabs", 1003, 48, 17, true},       {"bitmap-1004-banner", 1004, 668, 84, false},
+    {"bitmap-1003-tabs", 1003, 48, 17, true},        {"bitmap-1004-banner", 1004, 668, 84, false},
     {"bitmap-1006-fill-solid", 1006, 80, 42, false}, {"bitmap-1007-fill-outline", 1007, 80, 42, false},
     {"bitmap-1008-width-kept", 1008, 80, 42, false}, {"bitmap-1009-width-thin", 1009, 80, 42, false},
     {"bitmap-1010-convert", 1010, 20, 16, true},     {"bitmap-1012-about", 1012, 63, 67, false},
@@ -180,7 +180,8 @@ TEST_F(ScaledArtwork, EveryBitmapComesAtTheSizeOfTheScale) {
             if (percent == 100) {
                 EXPECT_TRUE(SamePixels(loaded, DecodeFile(std::string(p.stem) + ".bmp")));
             } else if (percent == 150 || percent == 200) {
-                EXPECT_TRUE(SamePixels(loaded, DecodeFile(std::string(p.stem) + "@" + std::to_string(percent) + ".bmp")));
+                EXPECT_TRUE(
+                    SamePixels(loaded, DecodeFile(std::string(p.stem) + "@" + std::to_string(percent) + ".bmp")));
             }
         }
     }
@@ -398,7 +399,8 @@ TEST(ScaledResources, VariantsAreFoundByNameAndReplacedWithTheirResource) {
         std::vector<uint8_t> rows;
         const size_t stride = (size_t(side) * 3 + 3) & ~size_t(3);
         for (int y = 0; y < side; ++y) {
-            for (int x = 0; x < side; ++x) rows.insert(rows.end(), {GetBValue(colour), GetGValue(colour), GetRValue(colour)});
+            for (int x = 0; x < side; ++x)
+                rows.insert(rows.end(), {GetBValue(colour), GetGValue(colour), GetRValue(colour)});
             rows.resize(size_t(y + 1) * stride, 0);
         }
         return BmpFile(DibHeader(side, side, 24, BI_RGB, {}), rows);
@@ -430,9 +432,9 @@ TEST(ScaledResources, VariantsAreFoundByNameAndReplacedWithTheirResource) {
     // smaller variant to the 100 % size at the scale.
     const Case cases[] = {
         {100, 2, RGB(255, 0, 0)}, {125, 3, RGB(255, 0, 0)},  // 2.5 rounded up
-        {150, 3, RGB(0, 255, 0)}, {200, 4, RGB(0, 0, 255)}, {250, 5, RGB(0, 0, 255)},
-        {300, 6, RGB(0, 255, 0)},  // 150 doubled
-        {400, 8, RGB(0, 0, 255)},  // 200 doubled
+        {150, 3, RGB(0, 255, 0)}, {200, 4, RGB(0, 0, 255)},
+        {250, 5, RGB(0, 0, 255)}, {300, 6, RGB(0, 255, 0)},  // 150 doubled
+        {400, 8, RGB(0, 0, 255)},                            // 200 doubled
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.percent);
@@ -496,12 +498,10 @@ TEST(ScaledResources, IconFilesGiveTheImageThatResizesBest) {
         int chosen;  // the entry the picture comes from
     };
     const Case cases[] = {
-        {16, 16}, {32, 32},
-        {20, 32},  // reduced from the nearest larger
-        {24, 32},
-        {64, 32},  // an exact double
-        {48, 16},  // an exact triple rather than half again
-        {40, 32},  // above all, not a multiple: the largest
+        {16, 16}, {32, 32}, {20, 32},  // reduced from the nearest larger
+        {24, 32}, {64, 32},            // an exact double
+        {48, 16},                      // an exact triple rather than half again
+        {40, 32},                      // above all, not a multiple: the largest
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);

@@ -29,11 +29,11 @@ TEST(DrawShapes, OnePixelLinesLeaveOutTheEndPoint) {
         POINT from, to;
         int pixels;
     } cases[] = {
-        {{2, 5}, {10, 5}, 8},   // horizontal
-        {{10, 5}, {2, 5}, 8},   // right to left
-        {{4, 1}, {4, 9}, 8},    // vertical
-        {{1, 1}, {6, 6}, 5},    // diagonal
-        {{3, 3}, {3, 3}, 0},    // a point draws nothing
+        {{2, 5}, {10, 5}, 8},  // horizontal
+        {{10, 5}, {2, 5}, 8},  // right to left
+        {{4, 1}, {4, 9}, 8},   // vertical
+        {{1, 1}, {6, 6}, 5},   // diagonal
+        {{3, 3}, {3, 3}, 0},   // a point draws nothing
     };
     for (const Case& c : cases) {
         Canvas canvas;
@@ -65,7 +65,7 @@ TEST(DrawShapes, WidePensAreCentredOnThePathWithRoundEnds) {
         EXPECT_EQ(ink.top, c.firstRow);
         EXPECT_EQ(ink.bottom - 1, c.lastRow);
         EXPECT_LE(ink.left, 10 - c.width / 2 + (c.width > 2 ? 1 : 0));  // the start cap
-        EXPECT_GE(ink.right, 31);  // wide pens cover the end point
+        EXPECT_GE(ink.right, 31);                                       // wide pens cover the end point
         EXPECT_EQ(canvas.At(20, 10), Px(RGB(128, 128, 128)));
     }
 }

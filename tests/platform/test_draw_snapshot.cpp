@@ -2,18 +2,18 @@
 // back with libpng to check the writer. The file is kept (in the directory
 // of PDFIMPORT_SNAPSHOT_DIR, else the temporary directory) for looking at.
 
-#include <gtest/gtest.h>
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <png.h>
+
 #include "platform/drawing/CDC.h"
+#include "platform/drawing/SysColors.h"
 #include "platform/drawing/formats/PngWriter.h"
 #include "platform/system/Shell.h"
-#include "platform/drawing/SysColors.h"
 
 namespace {
 
@@ -92,8 +92,8 @@ void DrawCanvas(CDC& dc, int width, int height) {
     RECT group{10, 140, 250, 210};
     dc.DrawEdge(&group, EDGE_ETCHED, BF_RECT);
     RECT wrap{18, 150, 240, 205};
-    dc.DrawText("Word-wrapped text in a group: the quick brown fox jumps over the lazy dog. Pages 1,3,5-12.", -1,
-                &wrap, DT_WORDBREAK);
+    dc.DrawText("Word-wrapped text in a group: the quick brown fox jumps over the lazy dog. Pages 1,3,5-12.", -1, &wrap,
+                DT_WORDBREAK);
 
     // Selection highlight.
     dc.FillSolidRect(RECT{270, 45, 380, 60}, GetSysColor(COLOR_HIGHLIGHT));

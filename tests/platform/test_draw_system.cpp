@@ -1,21 +1,20 @@
 // System colours, stock objects and the shell services.
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/drawing/CBrush.h"
 #include "platform/drawing/CFont.h"
 #include "platform/drawing/CPen.h"
-#include "platform/system/Shell.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/system/Shell.h"
 
 namespace {
 
@@ -51,12 +50,18 @@ TEST(DrawSystem, ClassicSystemColours) {
         int index;
         COLORREF colour;
     } cases[] = {
-        {COLOR_BTNFACE, RGB(212, 208, 200)},   {COLOR_BTNSHADOW, RGB(128, 128, 128)},
-        {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)}, {COLOR_3DDKSHADOW, RGB(64, 64, 64)},
-        {COLOR_3DLIGHT, RGB(212, 208, 200)},    {COLOR_WINDOW, RGB(255, 255, 255)},
-        {COLOR_WINDOWTEXT, RGB(0, 0, 0)},       {COLOR_GRAYTEXT, RGB(128, 128, 128)},
-        {COLOR_HIGHLIGHT, RGB(10, 36, 106)},    {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
-        {COLOR_MENU, RGB(212, 208, 200)},       {COLOR_MENUTEXT, RGB(0, 0, 0)},
+        {COLOR_BTNFACE, RGB(212, 208, 200)},
+        {COLOR_BTNSHADOW, RGB(128, 128, 128)},
+        {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},
+        {COLOR_3DDKSHADOW, RGB(64, 64, 64)},
+        {COLOR_3DLIGHT, RGB(212, 208, 200)},
+        {COLOR_WINDOW, RGB(255, 255, 255)},
+        {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+        {COLOR_GRAYTEXT, RGB(128, 128, 128)},
+        {COLOR_HIGHLIGHT, RGB(10, 36, 106)},
+        {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
+        {COLOR_MENU, RGB(212, 208, 200)},
+        {COLOR_MENUTEXT, RGB(0, 0, 0)},
         {COLOR_BTNTEXT, RGB(0, 0, 0)},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/FontInstance.h"
@@ -20,7 +20,8 @@ struct TextCanvas {
     CDC dc;
     CFont font;
     explicit TextCanvas(int width = 200, int height = 80, int pointTenths = 80, const char* face = "MS Sans Serif")
-        : surface(width, height, 0xFFFFFFFFu), dc(&surface) {
+        : surface(width, height, 0xFFFFFFFFu),
+          dc(&surface) {
         font.CreatePointFont(pointTenths, face);
         dc.SelectObject(&font);
         dc.SetBkMode(TRANSPARENT);
@@ -37,7 +38,10 @@ TEST(DrawText, TemplateFacesGiveTheClassicDialogBaseUnits) {
     const struct {
         const char* face;
         double averageWidth;
-    } faces[] = {{"MS Sans Serif", 5.94}, {"Microsoft Sans Serif", 5.94}, {"MS Shell Dlg", 5.94}, {"Arial", 6.4},
+    } faces[] = {{"MS Sans Serif", 5.94},
+                 {"Microsoft Sans Serif", 5.94},
+                 {"MS Shell Dlg", 5.94},
+                 {"Arial", 6.4},
                  {"Tahoma", 6.4}};
     for (const auto& [face, averageWidth] : faces) {
         SCOPED_TRACE(face);
@@ -64,7 +68,8 @@ TEST(DrawText, TemplateLabelsFitTheirControls) {
     const struct {
         const char* text;
         int width;
-    } labels[] = {{"Please select a PDF file to convert:", 168}, {"Convert filled object to DWG solid entity:", 192},
+    } labels[] = {{"Please select a PDF file to convert:", 168},
+                  {"Convert filled object to DWG solid entity:", 192},
                   {"Create individual DWG file per page", 193 - 13}};
     for (const char* face : {"MS Sans Serif", "Microsoft Sans Serif"}) {
         TextCanvas canvas(10, 10, 80, face);
@@ -130,12 +135,12 @@ TEST(DrawText, WordBreakWrapsAtSpacesAndKeepsLongWordsWhole) {
         int width;
         int lines;
     } cases[] = {
-        {"word word word", pairWidth, 2},           // fits two per line
-        {"word word word", pairWidth - 1, 3},       // one per line
-        {"word word word", 1000, 1},                // no wrap needed
+        {"word word word", pairWidth, 2},             // fits two per line
+        {"word word word", pairWidth - 1, 3},         // one per line
+        {"word word word", 1000, 1},                  // no wrap needed
         {"verylongwordwithoutspaces", wordWidth, 1},  // never split inside a word
-        {"a\nb", 1000, 2},                          // explicit line break
-        {"", 100, 1},                               // an empty text is one empty line
+        {"a\nb", 1000, 2},                            // explicit line break
+        {"", 100, 1},                                 // an empty text is one empty line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -153,7 +158,7 @@ TEST(DrawText, HorizontalAndVerticalAlignment) {
     const int width = 200, height = 60;
     struct Case {
         UINT format;
-        int expectLeft;   // -1: centred, -2: right-aligned
+        int expectLeft;  // -1: centred, -2: right-aligned
         bool vcentre;
     } cases[] = {
         {DT_LEFT | DT_SINGLELINE, 0, false},
@@ -284,7 +289,8 @@ TEST(DrawText, TextColourAndAntialiasedEdges) {
     for (int y = 0; y < 13; ++y)
         for (int x = 0; x < 40; ++x) {
             const uint32_t p = canvas.surface.Row(y)[x];
-            if (p == Px(RGB(0, 0, 255))) ++solid;
+            if (p == Px(RGB(0, 0, 255)))
+                ++solid;
             else if (p != kWhite) {
                 ++other;
                 EXPECT_EQ(p & 0xFF, 0xFFu) << "edge pixels blend towards blue";

@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <functional>
 #include <sstream>
 
-#include "platform/filedialog/BuiltinFileDialog.h"
-#include "platform/stock/CListBox.h"
-#include "platform/filedialog/FolderListing.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/drivers/offscreen/OffscreenDriver.h"
+#include "platform/filedialog/BuiltinFileDialog.h"
+#include "platform/filedialog/FolderListing.h"
+#include "platform/stock/CListBox.h"
 #include "platform/window/WindowManager.h"
 #include "test_filedlg_bus.h"
 
@@ -130,7 +129,7 @@ TEST_F(BuiltinDialogTest, TypedPathsAndEnterChooseTheFile) {
         {root_ + "/sub/inner.pdf", root_ + "/sub/inner.pdf"},
         {"sub/../B.PDF", root_ + "/B.PDF"},
         {"~/c.Pdf", root_ + "/c.Pdf"},
-        {"a", root_ + "/a.pdf"},              // the default extension, in either case
+        {"a", root_ + "/a.pdf"},  // the default extension, in either case
         {"sub/inner", root_ + "/sub/inner.pdf"},
         {"notes.txt", root_ + "/notes.txt"},  // typed names are not filtered
     };
@@ -165,7 +164,8 @@ TEST_F(BuiltinDialogTest, WhatCannotBeOpenedIsToldAndTheDialogStaysOpen) {
         log_.str("");
         ProbedDialog dialog;
         dialog.SetInitialFolder(root_);
-        driver_->LoadScriptText(std::string("type 1122 ") + c.typed + "\nkey Enter\nanswer ok\ntype 1122 a.pdf\nkey Enter\n");
+        driver_->LoadScriptText(std::string("type 1122 ") + c.typed +
+                                "\nkey Enter\nanswer ok\ntype 1122 a.pdf\nkey Enter\n");
         EXPECT_EQ(dialog.DoModal(), IDOK) << c.typed;
         EXPECT_EQ(dialog.GetPathName(), root_ + "/a.pdf") << c.typed;
         EXPECT_NE(log_.str().find("message box: " + root_ + c.message), std::string::npos) << log_.str();
@@ -264,9 +264,11 @@ TEST_F(BuiltinDialogTest, UnreadableFolderIsReportedWhenPermissionsApply) {
 TEST(FolderListingTest, ReadsFoldersAndFilteredFilesAndReportsFailures) {
     FolderListing listing;
     std::string error;
-    EXPECT_FALSE(listing.Read("/nonexistent/filedlg", [](const std::string&) { return true; }, error));
+    EXPECT_FALSE(listing.Read(
+        "/nonexistent/filedlg", [](const std::string&) { return true; }, error));
     EXPECT_EQ(error, "No such file or directory");
-    EXPECT_FALSE(listing.Read("/proc/self/status", [](const std::string&) { return true; }, error));
+    EXPECT_FALSE(listing.Read(
+        "/proc/self/status", [](const std::string&) { return true; }, error));
     EXPECT_EQ(error, "Not a directory");
     EXPECT_TRUE(listing.Entries().empty());
 }
@@ -279,9 +281,15 @@ TEST(FolderListingTest, PathArithmetic) {
         const char* resolved;
     };
     const Case cases[] = {
-        {"/a/b", "c.pdf", "/a/b/c.pdf"},  {"/a/b", "../c", "/a/c"},     {"/a/b", "/x//y/./z", "/x/y/z"},
-        {"/a", "../../..", "/"},          {"/a", "~/d.pdf", "/home/user/d.pdf"}, {"/a", "~", "/home/user"},
-        {"/a", "~other", "/a/~other"},    {"/", "", "/"},               {"/a/b/", ".", "/a/b"},
+        {"/a/b", "c.pdf", "/a/b/c.pdf"},
+        {"/a/b", "../c", "/a/c"},
+        {"/a/b", "/x//y/./z", "/x/y/z"},
+        {"/a", "../../..", "/"},
+        {"/a", "~/d.pdf", "/home/user/d.pdf"},
+        {"/a", "~", "/home/user"},
+        {"/a", "~other", "/a/~other"},
+        {"/", "", "/"},
+        {"/a/b/", ".", "/a/b"},
     };
     for (const Case& c : cases) EXPECT_EQ(FolderListing::Resolve(c.base, c.path), c.resolved) << c.path;
     EXPECT_EQ(FolderListing::Parent("/a/b"), "/a");

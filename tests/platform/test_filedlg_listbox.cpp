@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <string>
 
-#include "platform/stock/CListBox.h"
+#include <gtest/gtest.h>
+
 #include "platform/drawing/SysColors.h"
+#include "platform/stock/CListBox.h"
 #include "test_controls_fixture.h"
 
 namespace {
@@ -15,8 +15,8 @@ protected:
     // A list of `count` items "item 0".."item N-1" about ten rows high.
     CListBox* MakeList(int count, DWORD style = LBS_NOTIFY) {
         CListBox::RegisterWindowClass();
-        RecordingDialog* dialog = MakeDialog({DialogItemTemplate{kList, "ListBox", "", 5, 5, 120, 100,
-                                                                 WS_BORDER | WS_TABSTOP | style}});
+        RecordingDialog* dialog =
+            MakeDialog({DialogItemTemplate{kList, "ListBox", "", 5, 5, 120, 100, WS_BORDER | WS_TABSTOP | style}});
         if (!dialog) return nullptr;
         auto* list = dynamic_cast<CListBox*>(dialog->GetDlgItem(kList));
         for (int i = 0; i < count; ++i) list->AddString(("item " + std::to_string(i)).c_str());
@@ -42,8 +42,8 @@ TEST_F(ListBoxTest, KeysMoveTheSelectionWithinTheItemsAndNotifyOnlyChanges) {
         int selected;
     };
     const Step steps[] = {
-        {VK_DOWN, 0},  {VK_DOWN, 1},         {VK_UP, 0},    {VK_UP, 0},        {VK_NEXT, page},
-        {VK_END, 49},  {VK_DOWN, 49},        {VK_PRIOR, 49 - page}, {VK_HOME, 0}, {VK_END, 49},
+        {VK_DOWN, 0},  {VK_DOWN, 1},          {VK_UP, 0},   {VK_UP, 0},   {VK_NEXT, page}, {VK_END, 49},
+        {VK_DOWN, 49}, {VK_PRIOR, 49 - page}, {VK_HOME, 0}, {VK_END, 49},
     };
     int changes = 0, previous = -1;
     for (const Step& s : steps) {

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
 #include <iostream>
 #include <sstream>
 
-#include "platform/window/CDialog.h"
+#include <gtest/gtest.h>
+
+#include "platform/drivers/offscreen/OffscreenDriver.h"
 #include "platform/filedialog/CFileDialog.h"
 #include "platform/filedialog/FileTypeFilter.h"
-#include "platform/drivers/offscreen/OffscreenDriver.h"
 #include "platform/filedialog/PortalFileChooser.h"
+#include "platform/window/CDialog.h"
 #include "platform/window/WindowManager.h"
 #include "test_filedlg_bus.h"
 
@@ -54,8 +54,8 @@ TEST(FileTypeFilterTest, PdfFilterTakesPdfFilesInAnyLetterCase) {
         const char* name;
         bool matches;
     };
-    const Case cases[] = {{"a.pdf", true},   {"B.PDF", true},       {"mixed.PdF", true}, {"a.pdf.bak", false},
-                          {"pdf", false},    {"notes.txt", false},  {"a pdf", false},    {"x.y.pdf", true}};
+    const Case cases[] = {{"a.pdf", true}, {"B.PDF", true},      {"mixed.PdF", true}, {"a.pdf.bak", false},
+                          {"pdf", false},  {"notes.txt", false}, {"a pdf", false},    {"x.y.pdf", true}};
     for (const Case& c : cases) EXPECT_EQ(filter.Matches(0, c.name), c.matches) << c.name;
     EXPECT_FALSE(filter.Matches(1, "a.pdf"));
 }
@@ -248,8 +248,8 @@ TEST_F(FileDialogChoiceTest, CancelInThePortalChangesNothing) {
 TEST_F(FileDialogChoiceTest, ClosingOurWindowWhileTheChooserIsOpenCancelsIt) {
     ASSERT_TRUE(bus_.StartChooser({"silent"}));
     // The owner takes no input while the chooser is open, and does again after.
-    DialogTemplate ownerTemplate{0, "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT, 0, 10, 10, 100, 60,
-                                 "MS Sans Serif", 8, {}};
+    DialogTemplate ownerTemplate{
+        0, "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT, 0, 10, 10, 100, 60, "MS Sans Serif", 8, {}};
     CDialog owner;
     ASSERT_TRUE(owner.CreateIndirect(&ownerTemplate, nullptr));
     driver_->watched = &owner;
@@ -257,7 +257,8 @@ TEST_F(FileDialogChoiceTest, ClosingOurWindowWhileTheChooserIsOpenCancelsIt) {
     CFileDialog dialog(TRUE, "*.PDF", nullptr, OFN_HIDEREADONLY, kPdfFilter, &owner);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_NE(bus_.Record().find("parent=x11:" + std::to_string(owner.GetDriverWindow() + 0x400000) + "\n"),
-              std::string::npos) << bus_.Record();
+              std::string::npos)
+        << bus_.Record();
     EXPECT_FALSE(driver_->watchedEnabledWhileWaiting);
     EXPECT_TRUE(owner.IsWindowEnabled());
     EXPECT_EQ(driver_->polls, 4);  // the look that finds the close, then one that finds nothing more

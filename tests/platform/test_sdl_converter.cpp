@@ -3,12 +3,6 @@
 // pixels, real keys step pages, Convert and Escape end the host, and the
 // window sleeps while it waits.
 
-#include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +13,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "../dialog/TempFolder.h"
 #include "../preview/PdfFixture.h"
@@ -51,7 +50,8 @@ std::map<std::string, Rect> ControlsOfDump(const std::string& dump) {
         std::smatch m;
         if (!std::regex_match(text, m, line)) continue;
         const std::string key = (m[1].length() == 2 ? "" : "page:") + m[2].str();
-        if (m[1].length() == 0) controls["window"] = Rect{std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6])};
+        if (m[1].length() == 0)
+            controls["window"] = Rect{std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6])};
         else if (!controls.count(key))
             controls[key] = Rect{std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6])};
     }
@@ -68,7 +68,8 @@ protected:
         WritePdf(pdf, std::vector<PdfPageSpec>(3));
         // Sanitizer builds: the X and SDL libraries keep a few buffers of
         // their own until the process ends.
-        std::ofstream(folder.File("lsan.supp")) << "leak:libX11.so\nleak:libSDL2\nleak:libdbus\nleak:libfontconfig.so\n";
+        std::ofstream(folder.File("lsan.supp"))
+            << "leak:libX11.so\nleak:libSDL2\nleak:libdbus\nleak:libfontconfig.so\n";
     }
     void TearDown() override {
         if (host > 0) {
@@ -79,7 +80,8 @@ protected:
 
     std::string Temp() const { return folder.Path() + "/tmp/"; }
     std::string Environment(const std::string& ui) const {
-        const std::string scale = ui == "offscreen" && !offscreenScale.empty() ? "PDFIMPORT_SCALE=" + offscreenScale + " " : "";
+        const std::string scale =
+            ui == "offscreen" && !offscreenScale.empty() ? "PDFIMPORT_SCALE=" + offscreenScale + " " : "";
         return "cd '" + folder.Path() + "' && TMPDIR='" + Temp() + "' LSAN_OPTIONS=suppressions='" +
                folder.File("lsan.supp") + "' PDFIMPORT_UI=" + ui + " PDFIMPORT_FILE_DIALOG=builtin " + scale;
     }
@@ -102,15 +104,17 @@ protected:
     bool StartOnDisplay() {
         host = fork();
         if (host == 0) {
-            const std::string command = "exec " + HostCommand() + " >'" + folder.File("out.txt") + "' 2>'" +
-                                        folder.File("err.txt") + "'";
+            const std::string command =
+                "exec " + HostCommand() + " >'" + folder.File("out.txt") + "' 2>'" + folder.File("err.txt") + "'";
             execl("/bin/sh", "sh", "-c", (Environment("sdl") + command).c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         if (!WaitForWindow(kCaption)) return false;
         // The window's client area on the screen.
         FILE* geometry = popen(("DISPLAY=" + x.Name() + " xdotool search --onlyvisible --name '^" + kCaption +
-                                "$' getwindowgeometry --shell").c_str(), "r");
+                                "$' getwindowgeometry --shell")
+                                   .c_str(),
+                               "r");
         if (!geometry) return false;
         char line[128];
         while (std::fgets(line, sizeof line, geometry)) {
@@ -175,9 +179,10 @@ protected:
     // popup lies); the number that differ, -1 when they cannot be compared.
     int DifferingFromSnapshot(const std::string& png, const Rect& client, Rect area = Rect()) {
         const std::string raw = png + ".rgb";
-        const std::string convert = "/usr/bin/python3 -c 'import sys; from PIL import Image; i = Image.open(sys.argv[1]).convert(\"RGB\"); "
-                                    "open(sys.argv[2], \"wb\").write(i.tobytes()); print(i.size[0], i.size[1])' '" +
-                                    png + "' '" + raw + "'";
+        const std::string convert =
+            "/usr/bin/python3 -c 'import sys; from PIL import Image; i = Image.open(sys.argv[1]).convert(\"RGB\"); "
+            "open(sys.argv[2], \"wb\").write(i.tobytes()); print(i.size[0], i.size[1])' '" +
+            png + "' '" + raw + "'";
         FILE* sizes = popen(convert.c_str(), "r");
         int width = 0, height = 0;
         if (!sizes || std::fscanf(sizes, "%d %d", &width, &height) != 2) {
@@ -203,7 +208,8 @@ protected:
         int differing = 0;
         for (int row = 0; row < ah; ++row)
             for (int column = 0; column < aw; ++column) {
-                const size_t at = (size_t(row + area.top + frameTop) * size_t(width) + size_t(column + area.left + frameLeft)) * 3;
+                const size_t at =
+                    (size_t(row + area.top + frameTop) * size_t(width) + size_t(column + area.left + frameLeft)) * 3;
                 const uint32_t pixel = uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 |
                                        uint32_t(uint8_t(rgb[at + 2]));
                 differing += pixel != screen[size_t(row) * size_t(aw) + size_t(column)];
@@ -251,7 +257,7 @@ protected:
     pid_t host = -1;
     std::pair<int, int> origin{0, 0};
     std::pair<int, int> size{0, 0};
-    std::string offscreenScale;  // PDFIMPORT_SCALE of the offscreen runs
+    std::string offscreenScale;         // PDFIMPORT_SCALE of the offscreen runs
     int frameLeft = -1, frameTop = -1;  // where the client area lies in a snapshot
 };
 

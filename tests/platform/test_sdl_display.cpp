@@ -1,10 +1,6 @@
 // Real windows under a private Xvfb: what the screen shows, real input from
 // xdotool, popups, cursors, mouse capture across windows and an idle loop.
 
-#include <gtest/gtest.h>
-
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -13,15 +9,18 @@
 #include <sstream>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <time.h>
+
 #include "XvfbDisplay.h"
 #include "platform/drawing/CDC.h"
-#include "platform/window/CDialog.h"
-#include "platform/filedialog/CFileDialog.h"
-#include "test_filedlg_bus.h"
 #include "platform/drivers/offscreen/OffscreenDriver.h"
 #include "platform/drivers/sdl/SdlDriver.h"
+#include "platform/filedialog/CFileDialog.h"
+#include "platform/window/CDialog.h"
 #include "platform/window/WindowClassRegistry.h"
 #include "platform/window/WindowManager.h"
+#include "test_filedlg_bus.h"
 
 namespace {
 
@@ -78,8 +77,8 @@ public:
 };
 
 DialogTemplate TestTemplate() {
-    DialogTemplate t{900, "Display test", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 200, 100,
-                     "MS Sans Serif", 8, {}};
+    DialogTemplate t{900, "Display test", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 200, 100, "MS Sans Serif", 8,
+                     {}};
     t.items = {
         {kButtonId, "Button", "Press", 10, 10, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
         {kEditId, "Edit", "", 10, 30, 100, 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
@@ -180,7 +179,8 @@ protected:
         int differing = 0;
         for (int row = 0; row < surface->Height(); ++row)
             for (int column = 0; column < surface->Width(); ++column)
-                differing += (surface->At(column, row) & 0xFFFFFFu) != screen[size_t(row) * size_t(surface->Width()) + size_t(column)];
+                differing += (surface->At(column, row) & 0xFFFFFFu) !=
+                             screen[size_t(row) * size_t(surface->Width()) + size_t(column)];
         return differing;
     }
 
@@ -188,7 +188,8 @@ protected:
     // services; 0 when it names none.
     unsigned long XWindowOf(CWnd* top) const {
         const std::string id = WindowManager::Instance().GetDriver().DesktopWindowId(top->GetDriverWindow());
-        if (id.rfind("x11:", 0) != 0 || id.size() == 4 || id.find_first_not_of("0123456789abcdef", 4) != std::string::npos)
+        if (id.rfind("x11:", 0) != 0 || id.size() == 4 ||
+            id.find_first_not_of("0123456789abcdef", 4) != std::string::npos)
             return 0;
         return std::stoul(id.substr(4), nullptr, 16);
     }
@@ -302,7 +303,8 @@ TEST_F(SdlDisplayTest, MouseLeaveAndCaptureFollowThePointerAcrossWindows) {
     Settle();
     CRect trackerRect;
     tracker->GetWindowRect(&trackerRect);
-    ASSERT_TRUE(x.Xdo("mousemove " + ScreenPoint(tracker) + " mousedown 1 sleep 0.1 mousemove 750 350 sleep 0.1 mouseup 1"));
+    ASSERT_TRUE(
+        x.Xdo("mousemove " + ScreenPoint(tracker) + " mousedown 1 sleep 0.1 mousemove 750 350 sleep 0.1 mouseup 1"));
     ASSERT_TRUE(RunUntil([&] { return tracker->releases.size() == 1; }));
     EXPECT_EQ(tracker->releases[0], CPoint(750 - trackerRect.left, 350 - trackerRect.top));
     popup.DestroyWindow();
@@ -338,8 +340,17 @@ TEST_F(SdlDisplayTest, CursorsFromPixelsKeepTheirHotSpot) {
 
 TEST_F(SdlDisplayTest, ModalWindowKeepsInputFromItsOwner) {
     RecordingDialog& owner = OpenDialog();
-    DialogTemplate childTemplate{901, "Modal", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 80, 40,
-                                 "MS Sans Serif", 8, {{IDOK, "Button", "OK", 15, 12, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP}}};
+    DialogTemplate childTemplate{901,
+                                 "Modal",
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                 0,
+                                 0,
+                                 0,
+                                 80,
+                                 40,
+                                 "MS Sans Serif",
+                                 8,
+                                 {{IDOK, "Button", "OK", 15, 12, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP}}};
     CDialog child;
     child.InitModalIndirect(&childTemplate, &owner);
     // The click on the owner sends the keyboard focus back to the dialog
@@ -365,8 +376,8 @@ TEST_F(SdlDisplayTest, ModalWindowKeepsInputFromItsOwner) {
 
 TEST_F(SdlDisplayTest, DialogsAskTheDesktopForAFixedFrameWithoutMinimiseOrMaximise) {
     RecordingDialog& top = OpenDialog();
-    DialogTemplate ownedTemplate{902, "Owned", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 80, 40,
-                                 "MS Sans Serif", 8, {}};
+    DialogTemplate ownedTemplate{902, "Owned", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 80, 40, "MS Sans Serif",
+                                 8,   {}};
     CDialog owned;
     ASSERT_TRUE(owned.CreateIndirect(&ownedTemplate, &top));
     owned.ShowWindow(SW_SHOW);
@@ -461,7 +472,8 @@ TEST_F(SdlDisplayTest, WaitingLoopRunsTimersWithoutBusyWaiting) {
     WindowManager& wm = WindowManager::Instance();
     const double cpuBefore = ProcessCpuSeconds();
     const int64_t start = wm.GetDriver().NowMs();
-    const UINT_PTR end = wm.SetTimer(nullptr, 0, 2000, [](HWND, UINT, UINT_PTR, DWORD) { running->EndModalLoop(IDOK); });
+    const UINT_PTR end =
+        wm.SetTimer(nullptr, 0, 2000, [](HWND, UINT, UINT_PTR, DWORD) { running->EndModalLoop(IDOK); });
     EXPECT_EQ(dlg.RunModalLoop(), IDOK) << "the timer ended the loop";
     wm.KillTimer(nullptr, end);
     const double elapsed = double(wm.GetDriver().NowMs() - start) / 1000.0;

@@ -1,12 +1,12 @@
 // Opening the display driver where no desktop can be reached: a reason in
 // the log, SDL's video closed again, and the framework running offscreen.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/drivers/sdl/SdlDriver.h"
 
@@ -18,15 +18,20 @@ public:
     explicit ScopedEnvironment(const std::map<std::string, const char*>& values) {
         for (const auto& entry : values) {
             const char* earlier = std::getenv(entry.first.c_str());
-            earlier_[entry.first] = earlier ? std::make_pair(true, std::string(earlier)) : std::make_pair(false, std::string());
-            if (entry.second) setenv(entry.first.c_str(), entry.second, 1);
-            else unsetenv(entry.first.c_str());
+            earlier_[entry.first] =
+                earlier ? std::make_pair(true, std::string(earlier)) : std::make_pair(false, std::string());
+            if (entry.second)
+                setenv(entry.first.c_str(), entry.second, 1);
+            else
+                unsetenv(entry.first.c_str());
         }
     }
     ~ScopedEnvironment() {
         for (const auto& entry : earlier_) {
-            if (entry.second.first) setenv(entry.first.c_str(), entry.second.second.c_str(), 1);
-            else unsetenv(entry.first.c_str());
+            if (entry.second.first)
+                setenv(entry.first.c_str(), entry.second.second.c_str(), 1);
+            else
+                unsetenv(entry.first.c_str());
         }
     }
 
@@ -42,10 +47,13 @@ TEST(SdlOpen, WithoutAReachableDesktopTheDriverIsNotOpenedAndSaysWhy) {
         const char* reason;
     } cases[] = {
         // Only desktops are tried: SDL's own fallbacks are not reached.
-        {"no display at all", {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
+        {"no display at all",
+         {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
          "not available"},
         {"Wayland asked for, no compositor running",
-         {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", "pdfimport-no-compositor"}, {"XDG_RUNTIME_DIR", runtime.c_str()},
+         {{"DISPLAY", nullptr},
+          {"WAYLAND_DISPLAY", "pdfimport-no-compositor"},
+          {"XDG_RUNTIME_DIR", runtime.c_str()},
           {"SDL_VIDEODRIVER", "wayland"}},
          "wayland not available"},
         {"an X display that does not exist", {{"DISPLAY", ":9999"}, {"SDL_VIDEODRIVER", "x11"}}, "x11 not available"},

@@ -1,9 +1,9 @@
 // Dialogs: templates in dialog units, keyboard navigation, Enter and Escape,
 // modal end codes, child dialogs with their key filters, data exchange.
 
-#include "test_win_fixture.h"
 #include "platform/window/CDataExchange.h"
 #include "platform/window/MessageBoxService.h"
+#include "test_win_fixture.h"
 
 namespace {
 
@@ -13,19 +13,19 @@ constexpr UINT kNav = 9101;
 // a second group 30..31, disabled and hidden tab stops, Cancel 2.
 DialogTemplate NavigationTemplate() {
     return Dialog(kNav, {
-        Item(1, "TestPush", "OK", 5, 5, 40, 14, WS_TABSTOP),
-        Item(-1, "TestLabel", "Name:", 5, 25, 40, 8, WS_GROUP),
-        Item(10, "TestEdit", "", 50, 25, 60, 12, WS_TABSTOP),
-        Item(20, "TestRadio", "A", 5, 45, 40, 10, WS_GROUP | WS_TABSTOP),
-        Item(-1, "TestLabel", "between", 50, 45, 40, 8),
-        Item(21, "TestRadio", "B", 5, 55, 40, 10),
-        Item(22, "TestRadio", "C", 5, 65, 40, 10),
-        Item(30, "TestRadio", "X", 100, 45, 40, 10, WS_GROUP),
-        Item(31, "TestRadio", "Y", 100, 55, 40, 10),
-        Item(40, "TestPush", "Off", 5, 80, 40, 14, WS_TABSTOP | WS_DISABLED),
-        DialogItemTemplate{41, "TestPush", "Hidden", 50, 80, 40, 14, WS_TABSTOP, 0, 0, true},
-        Item(2, "TestPush", "Cancel", 150, 80, 40, 14, WS_TABSTOP | WS_GROUP),
-    });
+                            Item(1, "TestPush", "OK", 5, 5, 40, 14, WS_TABSTOP),
+                            Item(-1, "TestLabel", "Name:", 5, 25, 40, 8, WS_GROUP),
+                            Item(10, "TestEdit", "", 50, 25, 60, 12, WS_TABSTOP),
+                            Item(20, "TestRadio", "A", 5, 45, 40, 10, WS_GROUP | WS_TABSTOP),
+                            Item(-1, "TestLabel", "between", 50, 45, 40, 8),
+                            Item(21, "TestRadio", "B", 5, 55, 40, 10),
+                            Item(22, "TestRadio", "C", 5, 65, 40, 10),
+                            Item(30, "TestRadio", "X", 100, 45, 40, 10, WS_GROUP),
+                            Item(31, "TestRadio", "Y", 100, 55, 40, 10),
+                            Item(40, "TestPush", "Off", 5, 80, 40, 14, WS_TABSTOP | WS_DISABLED),
+                            DialogItemTemplate{41, "TestPush", "Hidden", 50, 80, 40, 14, WS_TABSTOP, 0, 0, true},
+                            Item(2, "TestPush", "Cancel", 150, 80, 40, 14, WS_TABSTOP | WS_GROUP),
+                        });
 }
 
 class RecordingDialog : public CDialog {
@@ -130,8 +130,8 @@ TEST_F(DialogTest, ArrowsMoveAndCheckWithinARadioGroup) {
     }
     EXPECT_EQ(dialog.IsDlgButtonChecked(30), 0u) << "the next group is left alone";
     dialog.CheckRadioButton(20, 22, 20);
-    EXPECT_EQ(std::vector<UINT>({dialog.IsDlgButtonChecked(20), dialog.IsDlgButtonChecked(21),
-                                 dialog.IsDlgButtonChecked(22)}),
+    EXPECT_EQ(std::vector<UINT>(
+                  {dialog.IsDlgButtonChecked(20), dialog.IsDlgButtonChecked(21), dialog.IsDlgButtonChecked(22)}),
               std::vector<UINT>({1, 0, 0}));
     // Arrows inside an edit stay with the edit.
     dialog.GetDlgItem(10)->SetFocus();
@@ -144,7 +144,7 @@ TEST_F(DialogTest, ArrowsMoveAndCheckWithinARadioGroup) {
 TEST_F(DialogTest, EnterAndEscapeRunTheDialogCommands) {
     struct Case {
         const char* what;
-        int focus;          // control with the focus, 0: none
+        int focus;  // control with the focus, 0: none
         bool disableCancel;
         UINT key;
         std::vector<int> commands;
@@ -172,9 +172,9 @@ TEST_F(DialogTest, EnterAndEscapeRunTheDialogCommands) {
 
 TEST_F(DialogTest, DefaultPushButtonOfTheTemplateTakesEnter) {
     DialogTemplate t = Dialog(9103, {
-        Item(10, "TestEdit", "", 5, 5, 60, 12, WS_TABSTOP),
-        Item(7, "TestPush", "Go", 5, 25, 40, 14, WS_TABSTOP | BS_DEFPUSHBUTTON),
-    });
+                                        Item(10, "TestEdit", "", 5, 5, 60, 12, WS_TABSTOP),
+                                        Item(7, "TestPush", "Go", 5, 25, 40, 14, WS_TABSTOP | BS_DEFPUSHBUTTON),
+                                    });
     t.items[1].className = "Button";  // the kind decides what a default push button is
     RecordingDialog dialog(0);
     ASSERT_TRUE(dialog.CreateIndirect(&t));
@@ -188,10 +188,7 @@ TEST_F(DialogTest, ModalLoopsReturnTheirEndCodes) {
         INT_PTR result;
     };
     const Case cases[] = {
-        {"click 1\n", IDOK},
-        {"click 2\n", IDCANCEL},
-        {"key Escape\n", IDCANCEL},
-        {"type 10 hello\nkey Enter\n", IDOK},
+        {"click 1\n", IDOK}, {"click 2\n", IDCANCEL}, {"key Escape\n", IDCANCEL}, {"type 10 hello\nkey Enter\n", IDOK},
         {"", IDCANCEL},  // nothing scripted: the run closes the window
     };
     for (const Case& c : cases) {
@@ -342,7 +339,8 @@ TEST_F(DialogTest, DoubleExchangeWritesGeneralFormAndRefusesWhatIsNotANumber) {
         double value;
         const char* text;
     };
-    const Shown shown[] = {{1.0, "1"}, {0.5, "0.5"}, {-3, "-3"}, {2.5e-7, "2.5e-07"}, {1234567.25, "1234567.25"}, {0.1, "0.1"}};
+    const Shown shown[] = {{1.0, "1"},  {0.5, "0.5"}, {-3, "-3"}, {2.5e-7, "2.5e-07"}, {1234567.25, "1234567.25"},
+                           {0.1, "0.1"}};
     for (const Shown& s : shown) {
         dialog.scale = s.value;
         EXPECT_TRUE(dialog.UpdateData(FALSE));
@@ -354,11 +352,10 @@ TEST_F(DialogTest, DoubleExchangeWritesGeneralFormAndRefusesWhatIsNotANumber) {
         double value;
     };
     const Read reads[] = {
-        {"2.5", true, 2.5},   {" -3 ", true, -3},   {"+4", true, 4},       {".5", true, 0.5},
-        {"5.", true, 5},      {"1e3", true, 1000},  {"0", true, 0},        {"abc", false, 0},
-        {"", false, 0},       {"1.5x", false, 0},   {"inf", false, 0},     {"nan", false, 0},
-        {"0x10", false, 0},   {"1e999", false, 0},  {"1,5", false, 0},     {"-", false, 0},
-        {"1e", false, 0},     {"--1", false, 0},
+        {"2.5", true, 2.5},  {" -3 ", true, -3}, {"+4", true, 4},    {".5", true, 0.5},   {"5.", true, 5},
+        {"1e3", true, 1000}, {"0", true, 0},     {"abc", false, 0},  {"", false, 0},      {"1.5x", false, 0},
+        {"inf", false, 0},   {"nan", false, 0},  {"0x10", false, 0}, {"1e999", false, 0}, {"1,5", false, 0},
+        {"-", false, 0},     {"1e", false, 0},   {"--1", false, 0},
     };
     for (const Read& r : reads) {
         dialog.scale = 7.0;

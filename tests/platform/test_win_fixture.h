@@ -4,16 +4,16 @@
 // small control kinds that behave like the stock ones in what the framework
 // relies on (dialog codes, clicks, checks, typing), and template builders.
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "platform/drivers/offscreen/OffscreenDriver.h"
 #include "platform/window/CDialog.h"
 #include "platform/window/DialogTemplateRegistry.h"
-#include "platform/drivers/offscreen/OffscreenDriver.h"
 #include "platform/window/WindowClassRegistry.h"
 #include "platform/window/WindowManager.h"
 
@@ -172,7 +172,8 @@ inline DialogItemTemplate Item(int id, const char* kind, const char* text, int x
     return item;
 }
 
-inline DialogTemplate Dialog(UINT id, std::vector<DialogItemTemplate> items, DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU) {
+inline DialogTemplate Dialog(UINT id, std::vector<DialogItemTemplate> items,
+                             DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU) {
     DialogTemplate t{id, "Test", style, 0, 0, 0, 200, 100, "MS Sans Serif", 8, std::move(items)};
     return t;
 }

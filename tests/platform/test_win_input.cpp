@@ -1,8 +1,8 @@
 // Input and time: timers, mouse capture, mouse leave, where clicks go,
 // cursors, painting order, and a message box over a dialog.
 
-#include "platform/window/CClientDC.h"
 #include "platform/drawing/CDC.h"
+#include "platform/window/CClientDC.h"
 #include "platform/window/CPaintDC.h"
 #include "platform/window/MessageBoxService.h"
 #include "test_win_fixture.h"
@@ -137,8 +137,8 @@ TEST_F(InputTest, CaptureKeepsTheMouseUntilReleased) {
     Move(120, 20);  // over `right`, but `left` holds the capture
     Mouse(&top, InputEvent::Type::MouseUp, 120, 20);
     Move(130, 30);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"left move 10,10", "left down", "left move 110,10",
-                                                  "left up 110,10", "right move 30,20"}));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"left move 10,10", "left down", "left move 110,10", "left up 110,10",
+                                                  "right move 30,20"}));
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
 
     // Disabling the window that holds the capture takes it away.
@@ -174,8 +174,7 @@ TEST_F(InputTest, LeavingATrackedWindowIsReportedOnceBeforeTheNextWindowHearsOfI
     Move(5, 5);
     Move(500, 500);  // off the window
     EXPECT_EQ(Events(), (std::vector<std::string>{"left move 10,10", "left leave", "right move 20,10",
-                                                  "right move 21,10", "right leave", "top move 5,5",
-                                                  "top leave"}));
+                                                  "right move 21,10", "right leave", "top move 5,5", "top leave"}));
 }
 
 TEST_F(InputTest, TrackingOutsideTheWindowReportsLeaveAtOnce) {

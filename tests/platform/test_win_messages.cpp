@@ -134,9 +134,8 @@ TEST_F(MessagesTest, DerivedEntriesWinAndBaseEntriesAreInherited) {
     wnd.SendMessage(WM_COMMAND, MAKEWPARAM(211, 0));  // outside the range: nobody
     wnd.SendMessage(WM_TIMER, 3);
     wnd.SendMessage(WM_KEYDOWN, VK_DOWN);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"derived down", "base down 3,-4", "base ping",
-                                                 "base command 100", "base range 205", "derived timer 3",
-                                                 "derived key 40"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"derived down", "base down 3,-4", "base ping", "base command 100",
+                                                 "base range 205", "derived timer 3", "derived key 40"}));
     // Messages without an entry reach the kind's behaviour.
     EXPECT_EQ(wnd.SendMessage(WM_USER + 9), 77);
     EXPECT_EQ(wnd.defaults, 1);
@@ -158,7 +157,9 @@ TEST_F(MessagesTest, CommandsAndNotificationsAreOfferedToTheControlFirst) {
     };
     const Case cases[] = {
         {"plain reflection keeps the click to the control", FALSE, BN_CLICKED, {"control clicked"}},
-        {"_EX reflection that declines lets the parent see it", TRUE, BN_DOUBLECLICKED,
+        {"_EX reflection that declines lets the parent see it",
+         TRUE,
+         BN_DOUBLECLICKED,
          {"control double-clicked", "parent double-clicked"}},
         {"_EX reflection that accepts keeps it", FALSE, BN_DOUBLECLICKED, {"control double-clicked"}},
     };
@@ -190,14 +191,14 @@ TEST_F(MessagesTest, OwnerDrawAndColourRequestsReachTheControl) {
     DRAWITEMSTRUCT item{ODT_BUTTON, 7, 0, ODA_DRAWENTIRE, 0, &control, nullptr, {0, 0, 10, 10}, 0};
     EXPECT_TRUE(parent.SendMessage(WM_DRAWITEM, 7, reinterpret_cast<LPARAM>(&item)));
     CDC dc;
-    const LRESULT brush = parent.SendMessage(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(&dc),
-                                             reinterpret_cast<LPARAM>(&control));
+    const LRESULT brush =
+        parent.SendMessage(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(&control));
     EXPECT_EQ(reinterpret_cast<CBrush*>(brush)->GetColor(), RGB(1, 2, 3));
     EXPECT_EQ(g_calls, (std::vector<std::string>{"control draw 7", "control colour 3"}));
 
     // A control without its own colours gets the classic ones.
-    const LRESULT standard = parent.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(&dc),
-                                                reinterpret_cast<LPARAM>(&plain));
+    const LRESULT standard =
+        parent.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(&plain));
     EXPECT_EQ(reinterpret_cast<CBrush*>(standard)->GetColor(), RGB(212, 208, 200));
     parent.DestroyWindow();
 }

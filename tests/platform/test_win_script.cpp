@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/filedialog/CFileDialog.h"
 #include "platform/drivers/offscreen/ScriptParser.h"
 #include "platform/drivers/offscreen/ScriptPlayer.h"
+#include "platform/filedialog/CFileDialog.h"
 #include "test_win_fixture.h"
 
 namespace {
@@ -15,11 +15,11 @@ constexpr UINT kScripted = 9201;
 
 DialogTemplate ScriptedTemplate() {
     return Dialog(kScripted, {
-        Item(1, "TestPush", "OK", 5, 5, 40, 14, WS_TABSTOP),
-        Item(7, "TestPush", "Browse", 50, 5, 40, 14, WS_TABSTOP),
-        Item(10, "TestEdit", "", 5, 25, 60, 12, WS_TABSTOP),
-        Item(2, "TestPush", "Cancel", 100, 5, 40, 14, WS_TABSTOP),
-    });
+                                 Item(1, "TestPush", "OK", 5, 5, 40, 14, WS_TABSTOP),
+                                 Item(7, "TestPush", "Browse", 50, 5, 40, 14, WS_TABSTOP),
+                                 Item(10, "TestEdit", "", 5, 25, 60, 12, WS_TABSTOP),
+                                 Item(2, "TestPush", "Cancel", 100, 5, 40, 14, WS_TABSTOP),
+                             });
 }
 
 class BrowsingDialog : public CDialog {
@@ -152,8 +152,8 @@ TEST(ScriptParserTest, CharactersTypeWithTheirOwnKeys) {
         bool shift;
     };
     // '(' shares its code with the Down arrow: it must be typed as Shift+9.
-    const Case cases[] = {{'a', 'A', false}, {'Z', 'Z', true}, {'5', '5', false}, {'(', '9', true},
-                          {'&', '7', true},  {'.', 0xBE, false}, {'/', 0xBF, false}, {'-', 0xBD, false},
+    const Case cases[] = {{'a', 'A', false},      {'Z', 'Z', true},   {'5', '5', false},  {'(', '9', true},
+                          {'&', '7', true},       {'.', 0xBE, false}, {'/', 0xBF, false}, {'-', 0xBD, false},
                           {' ', VK_SPACE, false}, {'\x80', 0, false}};
     for (const Case& c : cases) {
         bool shift = false;
@@ -171,11 +171,12 @@ TEST_F(ScriptTest, ARunEndsWhenTheScriptEndsEvenIfTheWindowRefusesToClose) {
 }
 
 TEST_F(ScriptTest, ChooseFileAnswersTheOpenFileDialog) {
-    Script("click 7\nchoose-file /data/My Plan.pdf\n"
-           "click 7\nwait 200\nchoose-file cancel\n"
-           "click 7\nkey Tab\n"
-           "choose-file /nowhere.pdf\n"
-           "click 2\n");
+    Script(
+        "click 7\nchoose-file /data/My Plan.pdf\n"
+        "click 7\nwait 200\nchoose-file cancel\n"
+        "click 7\nkey Tab\n"
+        "choose-file /nowhere.pdf\n"
+        "click 2\n");
     BrowsingDialog dialog;
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(dialog.chosen, (std::vector<std::string>{"/data/My Plan.pdf", "(cancelled)", "(cancelled)"}));
@@ -190,9 +191,9 @@ TEST_F(ScriptTest, ActionsThatFindNothingAreReportedAndSkipped) {
     BrowsingDialog dialog;
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     const std::string text = log.str();
-    for (const char* expected : {"script line 1: no control 555", "script line 2: no message box",
-                                 "script line 3: no tab 3", "script line 4: no menu item 114",
-                                 "script line 5: control 10 is hidden or disabled"})
+    for (const char* expected :
+         {"script line 1: no control 555", "script line 2: no message box", "script line 3: no tab 3",
+          "script line 4: no menu item 114", "script line 5: control 10 is hidden or disabled"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
@@ -207,10 +208,13 @@ TEST_F(ScriptTest, DumpListsTheWindowTreeAndSnapshotWritesAPicture) {
 
     std::ifstream dump(dumpPath);
     const std::string text((std::istreambuf_iterator<char>(dump)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text.rfind("0 BrowsingDialog kind=#32770 text=\"Test\" visible=1 enabled=1 checked=0 rect=0,0,300,163\n", 0), 0u)
+    EXPECT_EQ(
+        text.rfind("0 BrowsingDialog kind=#32770 text=\"Test\" visible=1 enabled=1 checked=0 rect=0,0,300,163\n", 0),
+        0u)
         << text;
-    EXPECT_NE(text.find("  10 TestEdit kind=TestEdit text=\"hi there\" visible=1 enabled=1 checked=0 rect=8,41,98,61\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("  10 TestEdit kind=TestEdit text=\"hi there\" visible=1 enabled=1 checked=0 rect=8,41,98,61\n"),
+        std::string::npos)
         << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
 

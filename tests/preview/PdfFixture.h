@@ -31,8 +31,8 @@ inline std::string AssemblePdf(const std::vector<std::string>& objects) {
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
         out += line;
     }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
     return out;
 }
 
@@ -41,8 +41,7 @@ inline std::string MakePdf(const std::vector<PdfPageSpec>& pages) {
     std::vector<int> kids;
     for (const PdfPageSpec& page : pages) {
         const std::string content = "0 0 1 rg 20 20 100 100 re f";
-        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                          "\nendstream");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
         const int contentId = int(objects.size());
         char box[256];
         std::snprintf(box, sizeof box, "/MediaBox [0 0 %.2f %.2f]", page.width, page.height);

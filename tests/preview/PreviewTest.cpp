@@ -1,17 +1,17 @@
 // The page rasterizer and the preview pane.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "../dialog/TempFolder.h"
 #include "PdfFixture.h"
-#include "platform/window/CDialog.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/system/Shell.h"
+#include "platform/window/CDialog.h"
 #include "platform/window/WindowManager.h"
 #include "preview/CDrawImageStatic.h"
 #include "preview/PageRasterizer.h"
@@ -33,8 +33,7 @@ TEST(FitResolutionTest, FitsThePageOnItsTighterSide) {
         {"A4 landscape", 1190.55, 841.89, 0, 21},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PageRasterizer::FitResolution(0, 0, c.width, c.height, c.rotation, kDrawRect), c.dpi)
-            << c.page;
+        EXPECT_EQ(PageRasterizer::FitResolution(0, 0, c.width, c.height, c.rotation, kDrawRect), c.dpi) << c.page;
 }
 
 TEST(FitResolutionTest, DegenerateBoxesAndRectanglesStayPositiveAndFinite) {
@@ -182,9 +181,9 @@ struct PaneLook {
 
 int RunLength(const CDialog& dialog, POINT from, POINT step, COLORREF colour) {
     int n = 0;
-    for (POINT p = from; p.x >= 0 && p.y >= 0 && p.x < dialog.GetSurface()->Width() &&
-                         p.y < dialog.GetSurface()->Height() &&
-                         Surface::ToColorRef(dialog.GetSurface()->At(p.x, p.y)) == colour;
+    for (POINT p = from;
+         p.x >= 0 && p.y >= 0 && p.x < dialog.GetSurface()->Width() && p.y < dialog.GetSurface()->Height() &&
+         Surface::ToColorRef(dialog.GetSurface()->At(p.x, p.y)) == colour;
          p.x += step.x, p.y += step.y)
         ++n;
     return n;
@@ -261,11 +260,10 @@ TEST_F(ScaledPreviewTest, FrameShadowPlaceholderAndPageGrowInProportion) {
             continue;
         }
         const double s = percent / 100.0;
-        for (auto pair : {std::make_pair(look.frameLeft, base.frameLeft), std::make_pair(look.frameTop, base.frameTop),
-                          std::make_pair(look.frameRight, base.frameRight),
-                          std::make_pair(look.frameBottom, base.frameBottom),
-                          std::make_pair(look.shadowBottom, base.shadowBottom),
-                          std::make_pair(look.pageShadow, base.pageShadow)})
+        for (auto pair :
+             {std::make_pair(look.frameLeft, base.frameLeft), std::make_pair(look.frameTop, base.frameTop),
+              std::make_pair(look.frameRight, base.frameRight), std::make_pair(look.frameBottom, base.frameBottom),
+              std::make_pair(look.shadowBottom, base.shadowBottom), std::make_pair(look.pageShadow, base.pageShadow)})
             EXPECT_NEAR(pair.first, pair.second * s, 1);
         EXPECT_NEAR(look.placeholder.Height(), base.placeholder.Height() * s, base.placeholder.Height() * s * 0.15);
         EXPECT_NEAR(look.placeholder.Width(), base.placeholder.Width() * s, base.placeholder.Width() * s * 0.15);

@@ -6,16 +6,17 @@
 // Exit status: 0 after Convert, 1 after cancel (or a result file that could
 // not be written), 2 when the library or the entry point can't be used.
 
-#include "host/EntryPoints.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <dlfcn.h>
 #include <unistd.h>
+
+#include "host/EntryPoints.h"
 
 namespace {
 
@@ -29,24 +30,19 @@ struct Arguments {
 const char Usage[] =
     "usage: pdfimport-host [--lib PATH] [--entry GetPDFInfo|GetPDFInfo2|GetPDFInfoOut|GetPDFInfo2Out]\n";
 
-bool IsKnownEntry(const std::string& name)
-{
-    return name == "GetPDFInfo" || name == "GetPDFInfo2" || name == "GetPDFInfoOut"
-        || name == "GetPDFInfo2Out";
+bool IsKnownEntry(const std::string& name) {
+    return name == "GetPDFInfo" || name == "GetPDFInfo2" || name == "GetPDFInfoOut" || name == "GetPDFInfo2Out";
 }
 
-std::string ExecutableFolder()
-{
+std::string ExecutableFolder() {
     char buffer[4096];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer)
-        return ".";
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer) return ".";
     std::string exe(buffer, static_cast<size_t>(n));
     return exe.substr(0, exe.rfind('/'));
 }
 
-bool ParseArguments(int argc, char** argv, Arguments& args)
-{
+bool ParseArguments(int argc, char** argv, Arguments& args) {
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if ((option == "--lib" || option == "--entry") && i + 1 < argc) {
@@ -69,17 +65,14 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
 
 // Where the file-based entry points leave their result, found the way the
 // library finds its temporary directory.
-std::string ResultFilePath()
-{
+std::string ResultFilePath() {
     const char* tmp = std::getenv("TMPDIR");
     std::string dir = tmp && *tmp ? tmp : "/tmp/";
-    if (dir.back() != '/')
-        dir += '/';
+    if (dir.back() != '/') dir += '/';
     return dir + "PDFInfo.dat";
 }
 
-void PrintResultFile()
-{
+void PrintResultFile() {
     const std::string path = ResultFilePath();
     std::printf("file: %s\n", path.c_str());
     std::ifstream in(path, std::ios::binary);
@@ -94,11 +87,9 @@ void PrintResultFile()
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         std::printf("| %s\n", line.c_str());
-        if (end == std::string::npos)
-            break;
+        if (end == std::string::npos) break;
         start = end + 1;
     }
 }
@@ -112,12 +103,10 @@ struct OutParameters {
     int fillSolid = -7;
     int keepLineWidth = -7;
 
-    bool Untouched() const
-    {
+    bool Untouched() const {
         return !pdfPath && !rangeList && scaleToFit == -7 && fillSolid == -7 && keepLineWidth == -7;
     }
-    void Print() const
-    {
+    void Print() const {
         std::printf("InputFile: %s\n", pdfPath ? pdfPath : "(null)");
         std::printf("Ranglist: %s\n", rangeList ? rangeList : "(null)");
         std::printf("Scale it: %d\n", scaleToFit);
@@ -125,16 +114,14 @@ struct OutParameters {
         std::printf("Has width: %d\n", keepLineWidth);
     }
     // The library hands both texts over; they were allocated with new[].
-    void Release()
-    {
+    void Release() {
         delete[] pdfPath;
         delete[] rangeList;
         pdfPath = rangeList = nullptr;
     }
 };
 
-int CallWithOutParameters(void* symbol, const std::string& entry)
-{
+int CallWithOutParameters(void* symbol, const std::string& entry) {
     OutParameters out;
     int result = 0;
     if (entry == "GetPDFInfo") {
@@ -143,8 +130,8 @@ int CallWithOutParameters(void* symbol, const std::string& entry)
                       &out.keepLineWidth, nullptr);
     } else {
         auto call = reinterpret_cast<GetPDFInfoOutFunction>(symbol);
-        result = call(&out.pdfPath, &out.rangeList, nullptr, &out.scaleToFit, &out.fillSolid,
-                      &out.keepLineWidth, nullptr);
+        result =
+            call(&out.pdfPath, &out.rangeList, nullptr, &out.scaleToFit, &out.fillSolid, &out.keepLineWidth, nullptr);
     }
     std::printf("result: %d\n", result);
     if (result == 1)
@@ -155,17 +142,15 @@ int CallWithOutParameters(void* symbol, const std::string& entry)
     return result;
 }
 
-int CallWithResultFile(void* symbol, const std::string& entry)
-{
+int CallWithResultFile(void* symbol, const std::string& entry) {
     int result = entry == "GetPDFInfo2" ? reinterpret_cast<GetPDFInfo2Function>(symbol)(nullptr)
-                                         : reinterpret_cast<GetPDFInfo2OutFunction>(symbol)();
+                                        : reinterpret_cast<GetPDFInfo2OutFunction>(symbol)();
     std::printf("result: %d\n", result);
-    if (result == 1)
-        PrintResultFile();
+    if (result == 1) PrintResultFile();
     return result;
 }
 
-} // namespace
+}  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
 // The library's font lookup loses a buffer inside fontconfig while it parses
@@ -175,11 +160,9 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 }
 #endif
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Arguments args;
-    if (!ParseArguments(argc, argv, args))
-        return Unusable;
+    if (!ParseArguments(argc, argv, args)) return Unusable;
 
     void* library = dlopen(args.library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {

@@ -39,11 +39,9 @@ int ImageOperations::Parse(int argc, char** argv, int index) {
         Kind kind;
         bool takesValue;
     } kNames[] = {
-        {"--gray", Kind::Gray, false},         {"--flip", Kind::Flip, false},
-        {"--mirror", Kind::Mirror, false},     {"--negative", Kind::Negative, false},
-        {"--rotate", Kind::Rotate, true},      {"--resample", Kind::Resample, true},
-        {"--crop", Kind::Crop, true},          {"--dither", Kind::Dither, true},
-        {"--bpp", Kind::Bpp, true},
+        {"--gray", Kind::Gray, false},         {"--flip", Kind::Flip, false},    {"--mirror", Kind::Mirror, false},
+        {"--negative", Kind::Negative, false}, {"--rotate", Kind::Rotate, true}, {"--resample", Kind::Resample, true},
+        {"--crop", Kind::Crop, true},          {"--dither", Kind::Dither, true}, {"--bpp", Kind::Bpp, true},
     };
     const char* option = argv[index];
     for (const auto& n : kNames) {
@@ -91,22 +89,18 @@ bool ImageOperations::ParseValue(Kind kind, const char* text, Step* step) {
             size[length] = '\0';
             return ParseIntegers(size, 'x', 2, v) && v[0] > 0 && v[1] > 0;
         }
-        case Kind::Crop:
-            return ParseIntegers(text, ',', 4, v);
-        case Kind::Dither:
-            return ParseIntegers(text, '\0', 1, v) && (v[0] == 0 || v[0] == 1);
-        case Kind::Bpp:
-            return ParseIntegers(text, '\0', 1, v) && (v[0] == 1 || v[0] == 4 || v[0] == 8 || v[0] == 24);
-        default:
-            return false;
+        case Kind::Crop: return ParseIntegers(text, ',', 4, v);
+        case Kind::Dither: return ParseIntegers(text, '\0', 1, v) && (v[0] == 0 || v[0] == 1);
+        case Kind::Bpp: return ParseIntegers(text, '\0', 1, v) && (v[0] == 1 || v[0] == 4 || v[0] == 8 || v[0] == 24);
+        default: return false;
     }
 }
 
 bool ImageOperations::Apply(RxImage& image) const {
     for (const Step& step : steps) {
         if (!ApplyStep(step, image)) {
-            std::fprintf(stderr, "rximage: %s failed on a %d x %d, %d-bit picture\n", step.name,
-                         int(image.GetWidth()), int(image.GetHeight()), int(image.GetBpp()));
+            std::fprintf(stderr, "rximage: %s failed on a %d x %d, %d-bit picture\n", step.name, int(image.GetWidth()),
+                         int(image.GetHeight()), int(image.GetBpp()));
             return false;
         }
     }

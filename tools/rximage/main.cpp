@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
 #include <strings.h>
 
 #include "image/RxImage.h"
@@ -13,8 +14,8 @@
 namespace {
 
 // Type 0 after a load: the component codec recognised the content itself.
-const char* const kFormatNames[RXIMAGE_FORMAT_COUNT] = {"PNM or JPEG 2000 (by content)", "BMP", "GIF", "JPEG", "PNG",
-                                                        "TIFF",       "TGA", "PCX", "WBMP", "PNM"};
+const char* const kFormatNames[RXIMAGE_FORMAT_COUNT] = {
+    "PNM or JPEG 2000 (by content)", "BMP", "GIF", "JPEG", "PNG", "TIFF", "TGA", "PCX", "WBMP", "PNM"};
 
 struct Extension {
     const char* suffix;
@@ -22,11 +23,11 @@ struct Extension {
 };
 
 const Extension kExtensions[] = {
-    {"bmp", RXIMAGE_FORMAT_BMP},  {"gif", RXIMAGE_FORMAT_GIF},   {"jpg", RXIMAGE_FORMAT_JPG},
-    {"jpeg", RXIMAGE_FORMAT_JPG}, {"png", RXIMAGE_FORMAT_PNG},   {"tif", RXIMAGE_FORMAT_TIF},
-    {"tiff", RXIMAGE_FORMAT_TIF}, {"tga", RXIMAGE_FORMAT_TGA},   {"pcx", RXIMAGE_FORMAT_PCX},
+    {"bmp", RXIMAGE_FORMAT_BMP},   {"gif", RXIMAGE_FORMAT_GIF}, {"jpg", RXIMAGE_FORMAT_JPG},
+    {"jpeg", RXIMAGE_FORMAT_JPG},  {"png", RXIMAGE_FORMAT_PNG}, {"tif", RXIMAGE_FORMAT_TIF},
+    {"tiff", RXIMAGE_FORMAT_TIF},  {"tga", RXIMAGE_FORMAT_TGA}, {"pcx", RXIMAGE_FORMAT_PCX},
     {"wbmp", RXIMAGE_FORMAT_WBMP}, {"pnm", RXIMAGE_FORMAT_PNM}, {"ppm", RXIMAGE_FORMAT_PNM},
-    {"pgm", RXIMAGE_FORMAT_PNM},  {"pbm", RXIMAGE_FORMAT_PNM},
+    {"pgm", RXIMAGE_FORMAT_PNM},   {"pbm", RXIMAGE_FORMAT_PNM},
 };
 
 void Usage() {
@@ -115,8 +116,8 @@ int Info(int argc, char** argv) {
     std::printf("resolution: %d x %d dpi\n", int(image.GetXDPI()), int(image.GetYDPI()));
     if (image.IsTransparent()) {
         RGBQUAD c = image.GetTransColor();
-        std::printf("transparency: index %d, colour %d %d %d\n", int(image.GetTransIndex()), c.rgbRed,
-                    c.rgbGreen, c.rgbBlue);
+        std::printf("transparency: index %d, colour %d %d %d\n", int(image.GetTransIndex()), c.rgbRed, c.rgbGreen,
+                    c.rgbBlue);
     } else if (image.AlphaIsValid()) {
         std::printf("transparency: alpha plane\n");
     } else if (image.AlphaPaletteIsEnabled()) {

@@ -12,8 +12,7 @@ namespace {
 const ComponentFormatTable::Format kFormats[] = {
     {"pnm", "Portable any-map (P1 to P6)", &PnmComponentCodec::Matches, &PnmComponentCodec::Decode,
      &PnmComponentCodec::Encode},
-    {"jp2", "JPEG 2000 file", &Jpeg2000ComponentCodec::MatchesJp2, &Jpeg2000ComponentCodec::DecodeJp2,
-     nullptr},
+    {"jp2", "JPEG 2000 file", &Jpeg2000ComponentCodec::MatchesJp2, &Jpeg2000ComponentCodec::DecodeJp2, nullptr},
     {"jpc", "JPEG 2000 code stream", &Jpeg2000ComponentCodec::MatchesCodestream,
      &Jpeg2000ComponentCodec::DecodeCodestream, nullptr},
 };
@@ -23,8 +22,7 @@ constexpr size_t kSignatureBytes = 16;
 
 }  // namespace
 
-ComponentFormatTable::ComponentFormatTable()
-    : formats(kFormats), count(sizeof(kFormats) / sizeof(kFormats[0])) {}
+ComponentFormatTable::ComponentFormatTable() : formats(kFormats), count(sizeof(kFormats) / sizeof(kFormats[0])) {}
 
 const ComponentFormatTable& ComponentFormatTable::Instance() {
     static const ComponentFormatTable table;
@@ -38,8 +36,7 @@ const ComponentFormatTable::Format* ComponentFormatTable::Find(const char* name)
     return nullptr;
 }
 
-std::unique_ptr<ComponentImage> ComponentFormatTable::Decode(ComponentStream& stream,
-                                                             uint64_t byteLimit,
+std::unique_ptr<ComponentImage> ComponentFormatTable::Decode(ComponentStream& stream, uint64_t byteLimit,
                                                              std::string* error) const {
     uint8_t head[kSignatureBytes];
     size_t got = stream.Peek(head, sizeof(head));
@@ -49,8 +46,8 @@ std::unique_ptr<ComponentImage> ComponentFormatTable::Decode(ComponentStream& st
     return nullptr;
 }
 
-bool ComponentFormatTable::Encode(const ComponentImage& image, ComponentStream& stream,
-                                  const char* name, const char* options, std::string* error) const {
+bool ComponentFormatTable::Encode(const ComponentImage& image, ComponentStream& stream, const char* name,
+                                  const char* options, std::string* error) const {
     const Format* format = Find(name);
     if (!format || !format->encode) {
         if (error) *error = "no encoder for this format";

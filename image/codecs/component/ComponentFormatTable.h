@@ -19,11 +19,9 @@ public:
         bool (*matches)(const uint8_t* head, size_t count);
         // None with an error text when the data is malformed; decoders bound
         // their allocations by the byte limit given.
-        std::unique_ptr<ComponentImage> (*decode)(ComponentStream& stream, uint64_t byteLimit,
-                                                  std::string* error);
+        std::unique_ptr<ComponentImage> (*decode)(ComponentStream& stream, uint64_t byteLimit, std::string* error);
         // Null for formats that are read only.
-        bool (*encode)(const ComponentImage& image, ComponentStream& stream, const char* options,
-                       std::string* error);
+        bool (*encode)(const ComponentImage& image, ComponentStream& stream, const char* options, std::string* error);
     };
 
     // The process-wide table, built on first use.
@@ -33,11 +31,10 @@ public:
     const Format& At(size_t index) const { return formats[index]; }
     const Format* Find(const char* name) const;
     // Decodes with the first format that recognises the stream's first bytes.
-    std::unique_ptr<ComponentImage> Decode(ComponentStream& stream, uint64_t byteLimit,
-                                           std::string* error) const;
+    std::unique_ptr<ComponentImage> Decode(ComponentStream& stream, uint64_t byteLimit, std::string* error) const;
     // Encodes in the named format; false with a text for an unknown name.
-    bool Encode(const ComponentImage& image, ComponentStream& stream, const char* name,
-                const char* options, std::string* error) const;
+    bool Encode(const ComponentImage& image, ComponentStream& stream, const char* name, const char* options,
+                std::string* error) const;
 
 private:
     ComponentFormatTable();

@@ -8,9 +8,7 @@ ComponentImage::~ComponentImage() = default;
 
 namespace {
 
-bool HeldAsBytes(int precision, bool isSigned) {
-    return precision <= 8 && !isSigned;
-}
+bool HeldAsBytes(int precision, bool isSigned) { return precision <= 8 && !isSigned; }
 
 std::shared_ptr<uint8_t> AllocateBlock(uint64_t bytes) {
     if (bytes > SIZE_MAX) return nullptr;
@@ -25,8 +23,7 @@ uint64_t ComponentImage::SampleBytes(uint64_t width, uint64_t height, int precis
     uint64_t samples;
     if (__builtin_mul_overflow(width, height, &samples)) return 0;
     uint64_t bytes;
-    if (__builtin_mul_overflow(samples, uint64_t(HeldAsBytes(precision, isSigned) ? 1 : 4), &bytes))
-        return 0;
+    if (__builtin_mul_overflow(samples, uint64_t(HeldAsBytes(precision, isSigned) ? 1 : 4), &bytes)) return 0;
     return bytes;
 }
 
@@ -52,8 +49,8 @@ bool ComponentImage::AddInterleaved(const Component& component, int count, std::
         if (error) *error = "no components";
         return false;
     }
-    uint64_t plane = SampleBytes(uint64_t(component.width), uint64_t(component.height),
-                                 component.precision, component.isSigned);
+    uint64_t plane =
+        SampleBytes(uint64_t(component.width), uint64_t(component.height), component.precision, component.isSigned);
     uint64_t total;
     if (plane == 0 || __builtin_mul_overflow(plane, uint64_t(count), &total)) {
         if (error) *error = "image too large";

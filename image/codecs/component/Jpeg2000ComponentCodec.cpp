@@ -1,17 +1,16 @@
 #include "image/codecs/component/Jpeg2000ComponentCodec.h"
 
-#include <openjpeg.h>
-
 #include <cstring>
 #include <new>
+
+#include <openjpeg.h>
 
 #include "image/codecs/component/ComponentImage.h"
 #include "image/codecs/component/ComponentStream.h"
 
 namespace {
 
-const uint8_t kJp2Signature[12] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50,
-                                   0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
+const uint8_t kJp2Signature[12] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
 const uint8_t kCodestreamStart[4] = {0xFF, 0x4F, 0xFF, 0x51};
 
 // The stream functions OpenJPEG calls; positions are relative to where the
@@ -48,9 +47,7 @@ void KeepMessage(const char* message, void* user) {
 
 void IgnoreMessage(const char*, void*) {}
 
-uint32_t CeilDiv(uint32_t a, uint32_t b) {
-    return uint32_t((uint64_t(a) + b - 1) / b);
-}
+uint32_t CeilDiv(uint32_t a, uint32_t b) { return uint32_t((uint64_t(a) + b - 1) / b); }
 
 struct CodecResources {
     opj_stream_t* stream = nullptr;
@@ -98,8 +95,8 @@ bool HeaderFits(const opj_image_t* image, uint64_t byteLimit, std::string* why) 
     return true;
 }
 
-std::unique_ptr<ComponentImage> Decode(ComponentStream& stream, OPJ_CODEC_FORMAT format,
-                                       uint64_t byteLimit, std::string* error) {
+std::unique_ptr<ComponentImage> Decode(ComponentStream& stream, OPJ_CODEC_FORMAT format, uint64_t byteLimit,
+                                       std::string* error) {
     std::string message;
     StreamContext context{&stream, stream.Tell()};
     if (context.base < 0) context.base = 0;
@@ -144,8 +141,7 @@ std::unique_ptr<ComponentImage> Decode(ComponentStream& stream, OPJ_CODEC_FORMAT
         if (!result->AddComponent(component, &allocation)) return Fail(error, allocation);
         int index = int(i);
         int64_t low = component.isSigned ? -(int64_t(1) << (comp.prec - 1)) : 0;
-        int64_t high = component.isSigned ? (int64_t(1) << (comp.prec - 1)) - 1
-                                          : (int64_t(1) << comp.prec) - 1;
+        int64_t high = component.isSigned ? (int64_t(1) << (comp.prec - 1)) - 1 : (int64_t(1) << comp.prec) - 1;
         for (int32_t y = 0; y < component.height; ++y) {
             const OPJ_INT32* source = comp.data + size_t(y) * comp.w;
             int step = 0;
@@ -181,18 +177,15 @@ bool Jpeg2000ComponentCodec::MatchesJp2(const uint8_t* head, size_t count) {
 }
 
 bool Jpeg2000ComponentCodec::MatchesCodestream(const uint8_t* head, size_t count) {
-    return count >= sizeof(kCodestreamStart) &&
-           std::memcmp(head, kCodestreamStart, sizeof(kCodestreamStart)) == 0;
+    return count >= sizeof(kCodestreamStart) && std::memcmp(head, kCodestreamStart, sizeof(kCodestreamStart)) == 0;
 }
 
-std::unique_ptr<ComponentImage> Jpeg2000ComponentCodec::DecodeJp2(ComponentStream& stream,
-                                                                  uint64_t byteLimit,
+std::unique_ptr<ComponentImage> Jpeg2000ComponentCodec::DecodeJp2(ComponentStream& stream, uint64_t byteLimit,
                                                                   std::string* error) {
     return Decode(stream, OPJ_CODEC_JP2, byteLimit, error);
 }
 
-std::unique_ptr<ComponentImage> Jpeg2000ComponentCodec::DecodeCodestream(ComponentStream& stream,
-                                                                         uint64_t byteLimit,
+std::unique_ptr<ComponentImage> Jpeg2000ComponentCodec::DecodeCodestream(ComponentStream& stream, uint64_t byteLimit,
                                                                          std::string* error) {
     return Decode(stream, OPJ_CODEC_J2K, byteLimit, error);
 }

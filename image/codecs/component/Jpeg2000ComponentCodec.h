@@ -15,9 +15,7 @@ class Jpeg2000ComponentCodec {
 public:
     static bool MatchesJp2(const uint8_t* head, size_t count);
     static bool MatchesCodestream(const uint8_t* head, size_t count);
-    static std::unique_ptr<ComponentImage> DecodeJp2(ComponentStream& stream, uint64_t byteLimit,
-                                                     std::string* error);
-    static std::unique_ptr<ComponentImage> DecodeCodestream(ComponentStream& stream,
-                                                            uint64_t byteLimit,
+    static std::unique_ptr<ComponentImage> DecodeJp2(ComponentStream& stream, uint64_t byteLimit, std::string* error);
+    static std::unique_ptr<ComponentImage> DecodeCodestream(ComponentStream& stream, uint64_t byteLimit,
                                                             std::string* error);
 };

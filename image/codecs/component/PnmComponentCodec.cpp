@@ -14,9 +14,7 @@ struct PnmError {
     const char* text;
 };
 
-bool IsSpace(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Skips white space and comments (from '#' to the end of the line); returns
 // the first other byte, or -1 at the end of the data.
@@ -63,8 +61,7 @@ int PrecisionOf(uint32_t maxValue) {
 // the maximum stays white whatever maximum value the file chose.
 class SampleScale {
 public:
-    SampleScale(uint32_t maxValue, int precision)
-        : maxValue(maxValue), full((uint32_t(1) << precision) - 1) {}
+    SampleScale(uint32_t maxValue, int precision) : maxValue(maxValue), full((uint32_t(1) << precision) - 1) {}
     uint32_t operator()(uint32_t sample) const {
         if (sample > maxValue) sample = maxValue;
         if (maxValue == full) return sample;
@@ -111,21 +108,19 @@ void ReadBitmapBinary(ComponentStream& stream, ComponentImage& image, int32_t wi
     for (int32_t y = 0; y < height; ++y) {
         if (stream.Read(packed.data(), rowBytes) != rowBytes) throw PnmError{"truncated pixel data"};
         uint8_t* row = image.Row8(0, y, nullptr);
-        for (int32_t x = 0; x < width; ++x)
-            row[x] = ((packed[size_t(x) >> 3] >> (7 - (x & 7))) & 1) ? 0 : 1;
+        for (int32_t x = 0; x < width; ++x) row[x] = ((packed[size_t(x) >> 3] >> (7 - (x & 7))) & 1) ? 0 : 1;
     }
 }
 
-void ReadAscii(ComponentStream& stream, ComponentImage& image, int32_t width, int32_t height,
-               int channels, const SampleScale& scale) {
+void ReadAscii(ComponentStream& stream, ComponentImage& image, int32_t width, int32_t height, int channels,
+               const SampleScale& scale) {
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            for (int c = 0; c < channels; ++c)
-                image.SetSample(c, x, y, int32_t(scale(ReadAsciiSample(stream))));
+            for (int c = 0; c < channels; ++c) image.SetSample(c, x, y, int32_t(scale(ReadAsciiSample(stream))));
 }
 
-void ReadBinary(ComponentStream& stream, ComponentImage& image, int32_t width, int32_t height,
-                int channels, uint32_t maxValue, const SampleScale& scale) {
+void ReadBinary(ComponentStream& stream, ComponentImage& image, int32_t width, int32_t height, int channels,
+                uint32_t maxValue, const SampleScale& scale) {
     size_t samplesPerRow = size_t(width) * size_t(channels);
     if (maxValue < 256 && scale.Identity()) {
         // Rows are contiguous in the interleaved buffer: read them in one go.
@@ -138,12 +133,10 @@ void ReadBinary(ComponentStream& stream, ComponentImage& image, int32_t width, i
     size_t bytesPerSample = maxValue < 256 ? 1 : 2;
     std::vector<uint8_t> raw(samplesPerRow * bytesPerSample);
     for (int32_t y = 0; y < height; ++y) {
-        if (stream.Read(raw.data(), raw.size()) != raw.size())
-            throw PnmError{"truncated pixel data"};
+        if (stream.Read(raw.data(), raw.size()) != raw.size()) throw PnmError{"truncated pixel data"};
         for (size_t i = 0; i < samplesPerRow; ++i) {
             uint32_t sample = bytesPerSample == 1 ? raw[i] : (uint32_t(raw[2 * i]) << 8) | raw[2 * i + 1];
-            image.SetSample(int(i % size_t(channels)), int32_t(i / size_t(channels)), y,
-                            int32_t(scale(sample)));
+            image.SetSample(int(i % size_t(channels)), int32_t(i / size_t(channels)), y, int32_t(scale(sample)));
         }
     }
 }
@@ -185,10 +178,10 @@ std::unique_ptr<ComponentImage> PnmComponentCodec::Decode(ComponentStream& strea
         // When the stream knows its length, a file far too short for its
         // header's size is refused before the pixels are allocated.
         uint64_t samples = uint64_t(width) * height * uint64_t(channels);
-        uint64_t needed = kind == 4 ? (uint64_t(width) + 7) / 8 * height
-                        : kind == 1 ? samples
-                        : ascii ? samples * 2 - 1
-                                : samples * (maxValue < 256 ? 1 : 2);
+        uint64_t needed = kind == 4   ? (uint64_t(width) + 7) / 8 * height
+                          : kind == 1 ? samples
+                          : ascii     ? samples * 2 - 1
+                                      : samples * (maxValue < 256 ? 1 : 2);
         int64_t length = stream.Length();
         int64_t position = stream.Tell();
         if (length >= 0 && position >= 0 && (length < position || uint64_t(length - position) < needed))
@@ -197,8 +190,7 @@ std::unique_ptr<ComponentImage> PnmComponentCodec::Decode(ComponentStream& strea
         std::unique_ptr<ComponentImage> image(new (std::nothrow) ComponentImage);
         if (!image) throw PnmError{"cannot allocate memory"};
         std::string allocationError;
-        if (!image->AddInterleaved(component, channels, &allocationError))
-            throw PnmError{"cannot allocate memory"};
+        if (!image->AddInterleaved(component, channels, &allocationError)) throw PnmError{"cannot allocate memory"};
         if (channels == 3) {
             image->SetColorSpace(ComponentImage::ColorSpace::SRGB);
             image->SetType(0, ComponentImage::ComponentType::Red);
@@ -250,8 +242,8 @@ bool PnmComponentCodec::Encode(const ComponentImage& image, ComponentStream& str
     }
     uint32_t maxValue = (uint32_t(1) << precision) - 1;
     char headerText[64];
-    int headerLength = std::snprintf(headerText, sizeof(headerText), "P%c\n%d %d\n%u\n",
-                                     count == 3 ? '6' : '5', base.width, base.height, maxValue);
+    int headerLength = std::snprintf(headerText, sizeof(headerText), "P%c\n%d %d\n%u\n", count == 3 ? '6' : '5',
+                                     base.width, base.height, maxValue);
     if (stream.Write(headerText, size_t(headerLength)) != size_t(headerLength)) {
         if (error) *error = "PNM: write error";
         return false;

@@ -14,8 +14,6 @@ class ComponentStream;
 class PnmComponentCodec {
 public:
     static bool Matches(const uint8_t* head, size_t count);
-    static std::unique_ptr<ComponentImage> Decode(ComponentStream& stream, uint64_t byteLimit,
-                                                  std::string* error);
-    static bool Encode(const ComponentImage& image, ComponentStream& stream, const char* options,
-                       std::string* error);
+    static std::unique_ptr<ComponentImage> Decode(ComponentStream& stream, uint64_t byteLimit, std::string* error);
+    static bool Encode(const ComponentImage& image, ComponentStream& stream, const char* options, std::string* error);
 };

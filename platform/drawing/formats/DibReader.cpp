@@ -17,7 +17,9 @@ bool Fail(std::string* error, const char* message) {
 }
 
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 // Extracts one channel described by a bit mask and scales it to 0..255.
 struct MaskChannel {
@@ -140,17 +142,17 @@ bool DibReader::ReadInfo(const void* header, size_t headerSize, Info* info, std:
         return Fail(error, "unsupported bits per pixel");
 
     switch (info->compression) {
-    case BI_RGB: break;
-    case BI_RLE8:
-        if (bitCount != 8 || info->topDown) return Fail(error, "invalid RLE8 bitmap");
-        break;
-    case BI_RLE4:
-        if (bitCount != 4 || info->topDown) return Fail(error, "invalid RLE4 bitmap");
-        break;
-    case BI_BITFIELDS:
-        if (bitCount != 16 && bitCount != 32) return Fail(error, "invalid bit-field bitmap");
-        break;
-    default: return Fail(error, "unsupported compression");
+        case BI_RGB: break;
+        case BI_RLE8:
+            if (bitCount != 8 || info->topDown) return Fail(error, "invalid RLE8 bitmap");
+            break;
+        case BI_RLE4:
+            if (bitCount != 4 || info->topDown) return Fail(error, "invalid RLE4 bitmap");
+            break;
+        case BI_BITFIELDS:
+            if (bitCount != 16 && bitCount != 32) return Fail(error, "invalid bit-field bitmap");
+            break;
+        default: return Fail(error, "unsupported compression");
     }
 
     size_t offset = size;
@@ -216,22 +218,22 @@ bool DibReader::DecodePixels(const Info& info, const void* rows, size_t rowsSize
         for (int x = 0; x < info.width; ++x) {
             uint32_t pixel;
             switch (info.bitCount) {
-            case 1: pixel = PaletteColour(info, (src[x >> 3] >> (7 - (x & 7))) & 1); break;
-            case 4: pixel = PaletteColour(info, (x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4)); break;
-            case 8: pixel = PaletteColour(info, src[x]); break;
-            case 24: {
-                const uint8_t* s = src + size_t(x) * 3;
-                pixel = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
-                break;
-            }
-            default: {
-                const uint32_t v = info.bitCount == 16 ? Le16(src + size_t(x) * 2) : Le32(src + size_t(x) * 4);
-                // The fourth channel is kept as read; callers that know it to be
-                // alpha (icons) use it, drawing ignores it.
-                const uint32_t a = info.masks[3] ? alpha.Get(v) : 0xFF;
-                pixel = (a << 24) | (uint32_t(red.Get(v)) << 16) | (uint32_t(green.Get(v)) << 8) | blue.Get(v);
-                break;
-            }
+                case 1: pixel = PaletteColour(info, (src[x >> 3] >> (7 - (x & 7))) & 1); break;
+                case 4: pixel = PaletteColour(info, (x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4)); break;
+                case 8: pixel = PaletteColour(info, src[x]); break;
+                case 24: {
+                    const uint8_t* s = src + size_t(x) * 3;
+                    pixel = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
+                    break;
+                }
+                default: {
+                    const uint32_t v = info.bitCount == 16 ? Le16(src + size_t(x) * 2) : Le32(src + size_t(x) * 4);
+                    // The fourth channel is kept as read; callers that know it to be
+                    // alpha (icons) use it, drawing ignores it.
+                    const uint32_t a = info.masks[3] ? alpha.Get(v) : 0xFF;
+                    pixel = (a << 24) | (uint32_t(red.Get(v)) << 16) | (uint32_t(green.Get(v)) << 8) | blue.Get(v);
+                    break;
+                }
             }
             dst[x] = pixel;
         }

@@ -1,12 +1,12 @@
 #include "platform/drawing/formats/IconDecoder.h"
 
-#include <png.h>
-
 #include <cstring>
 #include <vector>
 
-#include "platform/drawing/formats/DibReader.h"
+#include <png.h>
+
 #include "platform/GdiDefs.h"
+#include "platform/drawing/formats/DibReader.h"
 #include "platform/drawing/formats/ImageScaler.h"
 
 namespace {
@@ -18,7 +18,9 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kBlack = 0xFF000000u;
 
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 struct Entry {
     int width, height, bitCount;
@@ -141,8 +143,7 @@ struct Fitness {
     static Fitness Of(const Entry& e, int wantWidth, int wantHeight) {
         const int64_t area = int64_t(e.width) * e.height, wanted = int64_t(wantWidth) * wantHeight;
         if (e.width == wantWidth && e.height == wantHeight) return {0, 0, e.bitCount};
-        if (wantWidth % e.width == 0 && wantHeight % e.height == 0 &&
-            wantWidth / e.width == wantHeight / e.height)
+        if (wantWidth % e.width == 0 && wantHeight % e.height == 0 && wantWidth / e.width == wantHeight / e.height)
             return {1, wanted - area, e.bitCount};
         const bool larger = e.width >= wantWidth && e.height >= wantHeight;
         const bool reduceFromLarger = e.bitCount == 32;

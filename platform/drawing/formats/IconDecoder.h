@@ -20,6 +20,5 @@ public:
     // The same image at exactly width x height (at most 1024 each), resized
     // when the file has no image of that size; a cursor's hot spot moves
     // with the picture.
-    static std::unique_ptr<Icon> DecodeAtSize(const void* data, size_t size, int width, int height,
-                                              std::string* error);
+    static std::unique_ptr<Icon> DecodeAtSize(const void* data, size_t size, int width, int height, std::string* error);
 };

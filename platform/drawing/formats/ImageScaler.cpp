@@ -43,8 +43,9 @@ struct Cover {
 
 // The colour with the largest total weight; on a tie the one met first.
 uint32_t DominantColour(std::vector<Cover>* covers) {
-    std::sort(covers->begin(), covers->end(),
-              [](const Cover& a, const Cover& b) { return a.colour != b.colour ? a.colour < b.colour : a.order < b.order; });
+    std::sort(covers->begin(), covers->end(), [](const Cover& a, const Cover& b) {
+        return a.colour != b.colour ? a.colour < b.colour : a.order < b.order;
+    });
     uint32_t best = 0;
     uint64_t bestWeight = 0;
     size_t bestOrder = SIZE_MAX;
@@ -134,8 +135,8 @@ std::unique_ptr<Icon> ImageScaler::ResizeIcon(const Icon& icon, int width, int h
     resized->height = height;
     resized->isCursor = icon.isCursor;
     resized->hasAlpha = icon.hasAlpha;
-    resized->hotSpot = POINT{ScaledPosition(icon.hotSpot.x, width, icon.width),
-                             ScaledPosition(icon.hotSpot.y, height, icon.height)};
+    resized->hotSpot =
+        POINT{ScaledPosition(icon.hotSpot.x, width, icon.width), ScaledPosition(icon.hotSpot.y, height, icon.height)};
     if (!resized->mask.Resize(width, height, kBlack)) return nullptr;
     if (icon.hasAlpha) {
         if (!Average(icon.colour, width, height, &resized->colour)) return nullptr;

@@ -1,9 +1,9 @@
 #include "platform/drawing/formats/PngWriter.h"
 
-#include <png.h>
-
 #include <cstdio>
 #include <memory>
+
+#include <png.h>
 
 namespace {
 

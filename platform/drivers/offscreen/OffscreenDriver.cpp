@@ -107,8 +107,7 @@ bool OffscreenDriver::ChooseOpenFile(const OpenFileRequest&, std::string& path) 
     }
     if (actions_.empty() || actions_.front().kind != ScriptAction::Kind::ChooseFile) {
         if (!actions_.empty())
-            log_ << "script line " << actions_.front().line
-                 << ": the open-file dialog needs choose-file; cancelled\n";
+            log_ << "script line " << actions_.front().line << ": the open-file dialog needs choose-file; cancelled\n";
         return false;
     }
     const ScriptAction action = actions_.front();

@@ -21,11 +21,11 @@ struct ScriptAction {
     enum class MouseOp { Move, Down, Up };
 
     Kind kind = Kind::Click;
-    int line = 0;       // line number in the script, from 1
-    int value = 0;      // control id, key, tab index, command, milliseconds
-    int x = 0, y = 0;   // mouse position
+    int line = 0;      // line number in the script, from 1
+    int value = 0;     // control id, key, tab index, command, milliseconds
+    int x = 0, y = 0;  // mouse position
     MouseOp mouse = MouseOp::Move;
     unsigned modifiers = 0;  // MK_SHIFT for shifted character keys
-    bool cancel = false;  // choose-file cancel
-    std::string text;   // typed text, file path, answer
+    bool cancel = false;     // choose-file cancel
+    std::string text;        // typed text, file path, answer
 };

@@ -77,7 +77,7 @@ unsigned ScriptParser::KeyOfCharacter(char c, bool& shift) {
     for (size_t i = 0; kPlain[i]; ++i)
         if (kPlain[i] == c) return kPlainKeys[i];
     static const char kShifted[] = ")!@#$%^&*(:+<_>?~{|}\"";
-    static const unsigned kShiftedKeys[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 0xBA,
+    static const unsigned kShiftedKeys[] = {'0',  '1',  '2',  '3',  '4',  '5',  '6',  '7',  '8',  '9', 0xBA,
                                             0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xC0, 0xDB, 0xDC, 0xDD, 0xDE};
     for (size_t i = 0; kShifted[i]; ++i)
         if (kShifted[i] == c) {
@@ -88,8 +88,7 @@ unsigned ScriptParser::KeyOfCharacter(char c, bool& shift) {
     return 0;
 }
 
-bool ScriptParser::ParseKey(const std::string& nameIn, unsigned& key, std::string& typed,
-                            unsigned& modifiers) {
+bool ScriptParser::ParseKey(const std::string& nameIn, unsigned& key, std::string& typed, unsigned& modifiers) {
     std::string name = nameIn;
     modifiers = 0;
     typed.clear();
@@ -103,11 +102,13 @@ bool ScriptParser::ParseKey(const std::string& nameIn, unsigned& key, std::strin
         const char* typed;
     };
     static const Named kNamed[] = {
-        {"down", VK_DOWN, ""},       {"up", VK_UP, ""},          {"left", VK_LEFT, ""},
-        {"right", VK_RIGHT, ""},     {"pagedown", VK_NEXT, ""},  {"pageup", VK_PRIOR, ""},
-        {"home", VK_HOME, ""},       {"end", VK_END, ""},        {"delete", VK_DELETE, ""},
-        {"enter", VK_RETURN, "\r"},  {"escape", VK_ESCAPE, "\x1b"}, {"tab", VK_TAB, "\t"},
-        {"space", VK_SPACE, " "},    {"backspace", VK_BACK, "\b"},
+        {"down", VK_DOWN, ""},         {"up", VK_UP, ""},
+        {"left", VK_LEFT, ""},         {"right", VK_RIGHT, ""},
+        {"pagedown", VK_NEXT, ""},     {"pageup", VK_PRIOR, ""},
+        {"home", VK_HOME, ""},         {"end", VK_END, ""},
+        {"delete", VK_DELETE, ""},     {"enter", VK_RETURN, "\r"},
+        {"escape", VK_ESCAPE, "\x1b"}, {"tab", VK_TAB, "\t"},
+        {"space", VK_SPACE, " "},      {"backspace", VK_BACK, "\b"},
     };
     const std::string lower = Lower(name);
     for (const Named& n : kNamed) {
@@ -127,8 +128,7 @@ bool ScriptParser::ParseKey(const std::string& nameIn, unsigned& key, std::strin
     return false;
 }
 
-bool ScriptParser::ParseLine(const std::string& lineIn, int lineNumber, ScriptAction& action,
-                             std::string& reason) {
+bool ScriptParser::ParseLine(const std::string& lineIn, int lineNumber, ScriptAction& action, std::string& reason) {
     reason.clear();
     std::string line = lineIn;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -177,8 +177,8 @@ bool ScriptParser::ParseLine(const std::string& lineIn, int lineNumber, ScriptAc
         return false;
     };
     if (command == "click" || command == "tab" || command == "menu" || command == "wait") {
-        const char* usage = command == "click" ? "click needs one control id"
-                            : command == "tab" ? "tab needs one tab number"
+        const char* usage = command == "click"  ? "click needs one control id"
+                            : command == "tab"  ? "tab needs one tab number"
                             : command == "menu" ? "menu needs one command number"
                                                 : "wait needs a number of milliseconds";
         if (!expect(1, usage)) return false;
@@ -188,8 +188,8 @@ bool ScriptParser::ParseLine(const std::string& lineIn, int lineNumber, ScriptAc
             reason = usage;
             return false;
         }
-        action.kind = command == "click" ? ScriptAction::Kind::Click
-                      : command == "tab" ? ScriptAction::Kind::Tab
+        action.kind = command == "click"  ? ScriptAction::Kind::Click
+                      : command == "tab"  ? ScriptAction::Kind::Tab
                       : command == "menu" ? ScriptAction::Kind::Menu
                                           : ScriptAction::Kind::Wait;
         return true;
@@ -209,9 +209,12 @@ bool ScriptParser::ParseLine(const std::string& lineIn, int lineNumber, ScriptAc
         const char* usage = "mouse needs move, down or up and two coordinates";
         if (!expect(3, usage)) return false;
         const std::string op = Lower(args[0]);
-        if (op == "move") action.mouse = ScriptAction::MouseOp::Move;
-        else if (op == "down") action.mouse = ScriptAction::MouseOp::Down;
-        else if (op == "up") action.mouse = ScriptAction::MouseOp::Up;
+        if (op == "move")
+            action.mouse = ScriptAction::MouseOp::Move;
+        else if (op == "down")
+            action.mouse = ScriptAction::MouseOp::Down;
+        else if (op == "up")
+            action.mouse = ScriptAction::MouseOp::Up;
         else {
             reason = usage;
             return false;
@@ -246,8 +249,10 @@ std::vector<ScriptAction> ScriptParser::Parse(const std::string& text, std::ostr
         ++number;
         ScriptAction action;
         std::string reason;
-        if (ParseLine(line, number, action, reason)) actions.push_back(action);
-        else if (!reason.empty()) errors << "script line " << number << ": " << reason << "; skipped\n";
+        if (ParseLine(line, number, action, reason))
+            actions.push_back(action);
+        else if (!reason.empty())
+            errors << "script line " << number << ": " << reason << "; skipped\n";
     }
     return actions;
 }

@@ -1,19 +1,19 @@
 #include "platform/drivers/offscreen/ScriptPlayer.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <typeinfo>
 
+#include <cxxabi.h>
+
 #include "platform/drawing/CDC.h"
-#include "platform/window/CWnd.h"
-#include "platform/window/MessageBoxService.h"
+#include "platform/drawing/SysColors.h"
 #include "platform/drawing/formats/PngWriter.h"
 #include "platform/drivers/offscreen/ScriptParser.h"
-#include "platform/drawing/SysColors.h"
+#include "platform/window/CWnd.h"
+#include "platform/window/MessageBoxService.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowManager.h"
 
@@ -109,11 +109,16 @@ std::string ClassNameOf(const CWnd* wnd) {
 std::string Quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (c == '"' || c == '\\') out += std::string("\\") + c;
-        else out += c;
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else
+            out += c;
     }
     return out + "\"";
 }
@@ -127,8 +132,8 @@ void DumpWindow(CWnd* wnd, int depth, std::ostringstream& out) {
     out << std::string(size_t(depth) * 2, ' ') << wnd->GetDlgCtrlID() << ' ' << ClassNameOf(wnd)
         << " kind=" << (wnd->GetWindowClassName().empty() ? "-" : wnd->GetWindowClassName())
         << " text=" << Quoted(wnd->GetWindowText()) << " visible=" << (wnd->IsWindowVisible() ? 1 : 0)
-        << " enabled=" << (wnd->IsWindowEnabled() ? 1 : 0) << " checked=" << checked << " rect=" << rect.left
-        << ',' << rect.top << ',' << rect.right << ',' << rect.bottom << '\n';
+        << " enabled=" << (wnd->IsWindowEnabled() ? 1 : 0) << " checked=" << checked << " rect=" << rect.left << ','
+        << rect.top << ',' << rect.right << ',' << rect.bottom << '\n';
     const std::vector<CWnd*> children = wnd->GetChildren();
     for (CWnd* child : children) DumpWindow(child, depth + 1, out);
 }
@@ -194,9 +199,7 @@ void ScriptPlayer::Type(const ScriptAction& action, CWnd* active) {
     }
 }
 
-void ScriptPlayer::Key(const ScriptAction& action) {
-    TypeKey(unsigned(action.value), action.text, action.modifiers);
-}
+void ScriptPlayer::Key(const ScriptAction& action) { TypeKey(unsigned(action.value), action.text, action.modifiers); }
 
 void ScriptPlayer::ClickItem(const ScriptAction& action, CWnd* active) {
     const bool tab = action.kind == ScriptAction::Kind::Tab;
@@ -246,8 +249,10 @@ void ScriptPlayer::Snapshot(const ScriptAction& action, CWnd* active) {
     while (root->GetWindow(GW_OWNER)) root = root->GetWindow(GW_OWNER);
     Surface image;
     std::string error;
-    if (!Compose(root, image)) Report(action, "nothing to show for the snapshot; skipped");
-    else if (!PngWriter::Write(image, action.text, &error)) Report(action, "snapshot " + action.text + ": " + error);
+    if (!Compose(root, image))
+        Report(action, "nothing to show for the snapshot; skipped");
+    else if (!PngWriter::Write(image, action.text, &error))
+        Report(action, "snapshot " + action.text + ": " + error);
 }
 
 void ScriptPlayer::WriteDump(const ScriptAction& action, CWnd* active) {
@@ -280,8 +285,7 @@ bool ScriptPlayer::Compose(CWnd* root, Surface& image) {
         bounds |= s.outer;
         shown.push_back(s);
     }
-    if (shown.empty() || bounds.IsRectEmpty() || !image.Resize(bounds.Width(), bounds.Height()))
-        return false;
+    if (shown.empty() || bounds.IsRectEmpty() || !image.Resize(bounds.Width(), bounds.Height())) return false;
     image.Fill(Surface::FromColorRef(GetSysColor(COLOR_APPWORKSPACE)));
     CDC dc(&image);
     for (const Shown& s : shown) {

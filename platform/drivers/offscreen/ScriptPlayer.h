@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/drivers/offscreen/ScriptAction.h"
 #include "platform/drawing/Surface.h"
+#include "platform/drivers/offscreen/ScriptAction.h"
 
 class CWnd;
 

@@ -1,8 +1,8 @@
 #include "platform/drivers/sdl/DesktopResolution.h"
 
-#include <X11/Xlib.h>
-
 #include <cstdlib>
+
+#include <X11/Xlib.h>
 
 namespace {
 

@@ -17,11 +17,16 @@ void SdlCursors::Show(HCURSOR cursor) {
         return;
     }
     SDL_Cursor* wanted = nullptr;
-    if (cursor == LoadStockCursor(IDC_ARROW)) wanted = SystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    else if (cursor == LoadStockCursor(IDC_WAIT)) wanted = SystemCursor(SDL_SYSTEM_CURSOR_WAIT);
-    else if (cursor == LoadStockCursor(IDC_HAND)) wanted = SystemCursor(SDL_SYSTEM_CURSOR_HAND);
-    else if (cursor == LoadStockCursor(IDC_IBEAM)) wanted = SystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
-    else wanted = MadeCursor(*cursor);
+    if (cursor == LoadStockCursor(IDC_ARROW))
+        wanted = SystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    else if (cursor == LoadStockCursor(IDC_WAIT))
+        wanted = SystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+    else if (cursor == LoadStockCursor(IDC_HAND))
+        wanted = SystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    else if (cursor == LoadStockCursor(IDC_IBEAM))
+        wanted = SystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
+    else
+        wanted = MadeCursor(*cursor);
     if (!wanted) wanted = SystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     if (hidden_) {
         SDL_ShowCursor(SDL_ENABLE);
@@ -40,16 +45,16 @@ SDL_Cursor* SdlCursors::SystemCursor(SDL_SystemCursor id) {
 }
 
 static std::vector<uint32_t> PixelsOf(const Icon& cursor) {
-    std::vector<uint32_t> pixels(cursor.colour.Pixels(),
-                                 cursor.colour.Pixels() + size_t(cursor.colour.Width()) * size_t(cursor.colour.Height()));
+    std::vector<uint32_t> pixels(cursor.colour.Pixels(), cursor.colour.Pixels() + size_t(cursor.colour.Width()) *
+                                                                                      size_t(cursor.colour.Height()));
     pixels.insert(pixels.end(), cursor.mask.Pixels(),
                   cursor.mask.Pixels() + size_t(cursor.mask.Width()) * size_t(cursor.mask.Height()));
     return pixels;
 }
 
 bool SdlCursors::MadeCursorShows(const Icon& cursor) const {
-    return made_ && madeFrom_ == &cursor && madeHotSpot_.x == cursor.hotSpot.x &&
-           madeHotSpot_.y == cursor.hotSpot.y && madePixels_ == PixelsOf(cursor);
+    return made_ && madeFrom_ == &cursor && madeHotSpot_.x == cursor.hotSpot.x && madeHotSpot_.y == cursor.hotSpot.y &&
+           madePixels_ == PixelsOf(cursor);
 }
 
 SDL_Cursor* SdlCursors::MadeCursor(const Icon& cursor) {
@@ -83,7 +88,8 @@ SDL_Surface* SdlCursors::MakePicture(const Icon& cursor) {
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!picture) return nullptr;
     for (int y = 0; y < height; ++y) {
-        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(picture->pixels) + size_t(y) * size_t(picture->pitch));
+        uint32_t* out =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(picture->pixels) + size_t(y) * size_t(picture->pitch));
         for (int x = 0; x < width; ++x) {
             const uint32_t pixel = colour.At(x, y);
             if (cursor.hasAlpha) {

@@ -4,10 +4,10 @@
 // I-beam become the desktop's own; any other cursor (a resource such as the
 // hand over a link) is made from its pixels, mask and hot spot.
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <vector>
+
+#include <SDL.h>
 
 #include "platform/drawing/Icon.h"
 

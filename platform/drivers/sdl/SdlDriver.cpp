@@ -1,20 +1,19 @@
 #include "platform/drivers/sdl/SdlDriver.h"
 
-#include <SDL_syswm.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/drivers/sdl/AnsiText.h"
-#include "platform/drivers/sdl/DesktopResolution.h"
-#include "platform/drawing/DisplayScale.h"
-#include "platform/drivers/sdl/SdlKeyMap.h"
-
+#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "platform/drawing/DisplayScale.h"
+#include "platform/drivers/sdl/AnsiText.h"
+#include "platform/drivers/sdl/DesktopResolution.h"
+#include "platform/drivers/sdl/SdlKeyMap.h"
 
 namespace {
 
@@ -82,8 +81,10 @@ void SetDialogHints(const X11Window& x11, ::Window owner) {
     XChangeProperty(x11.display, x11.window, motifAtom, motifAtom, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(motif), 5);
     SetAtomProperty(x11, "_NET_WM_WINDOW_TYPE", owner ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
-    if (owner) XSetTransientForHint(x11.display, x11.window, owner);
-    else XDeleteProperty(x11.display, x11.window, XA_WM_TRANSIENT_FOR);
+    if (owner)
+        XSetTransientForHint(x11.display, x11.window, owner);
+    else
+        XDeleteProperty(x11.display, x11.window, XA_WM_TRANSIENT_FOR);
     XFlush(x11.display);
 }
 
@@ -225,8 +226,10 @@ void SdlDriver::ShowWindow(int window, bool show) {
         return;
     }
     SDL_HideWindow(w->sdl);
-    if (w->kind == PopupKind::Dialog && focused_ == window) FocusDialog(w->owner);
-    else if (w->kind != PopupKind::Dialog) RestoreFocusAfterPopup(*w);
+    if (w->kind == PopupKind::Dialog && focused_ == window)
+        FocusDialog(w->owner);
+    else if (w->kind != PopupKind::Dialog)
+        RestoreFocusAfterPopup(*w);
 }
 
 void SdlDriver::FocusDialog(int window) {
@@ -330,8 +333,8 @@ void SdlDriver::CopyPixels(Window& w, const Surface& pixels, const RECT& area) {
     const int bytesPerPixel = target->format->BytesPerPixel;
     uint8_t* destination = static_cast<uint8_t*>(target->pixels) + size_t(top) * size_t(target->pitch) +
                            size_t(left) * size_t(bytesPerPixel);
-    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_ARGB8888, pixels.Row(top) + left,
-                      pixels.Width() * 4, target->format->format, destination, target->pitch);
+    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_ARGB8888, pixels.Row(top) + left, pixels.Width() * 4,
+                      target->format->format, destination, target->pitch);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     const SDL_Rect rect{left, top, right - left, bottom - top};
     SDL_UpdateWindowSurfaceRects(w.sdl, &rect, 1);
@@ -400,8 +403,10 @@ bool SdlDriver::WaitEvent(InputEvent& event, int64_t deadlineMs) {
         // Sleeps in SDL until input or the next timer: no polling.
         const int timeout = deadlineMs < 0 ? -1 : int(std::min<int64_t>(deadlineMs - now, INT_MAX));
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, timeout)) Translate(e);
-        else if (timeout < 0) SDL_Delay(10);  // an error of the event source: never spin
+        if (SDL_WaitEventTimeout(&e, timeout))
+            Translate(e);
+        else if (timeout < 0)
+            SDL_Delay(10);  // an error of the event source: never spin
     }
 }
 
@@ -510,8 +515,10 @@ void SdlDriver::TranslateButton(const SDL_MouseButtonEvent& e) {
         if (w && w->kind == PopupKind::Dialog && focused_ != NumberOf(e.windowID)) FocusDialog(NumberOf(e.windowID));
     }
     const bool routed = PointerTarget(e.windowID, e.x, e.y, event.window, event.x, event.y);
-    if (down) buttonsDown_ |= 1u << button;
-    else buttonsDown_ &= ~(1u << button);
+    if (down)
+        buttonsDown_ |= 1u << button;
+    else
+        buttonsDown_ &= ~(1u << button);
     if (buttonsDown_ == 0) dragWindow_ = 0;
     if (routed) Queue(event);
 }

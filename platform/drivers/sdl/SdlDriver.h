@@ -7,13 +7,13 @@
 // framework puts them. Input arrives as the framework's events; the loop
 // sleeps in SDL until the next event or timer.
 
-#include <SDL.h>
-
 #include <deque>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <vector>
+
+#include <SDL.h>
 
 #include "platform/drivers/Driver.h"
 #include "platform/drivers/sdl/SdlCursors.h"
@@ -98,7 +98,7 @@ private:
     int nextWindow_ = 1;
     std::deque<InputEvent> pending_;
     std::unique_ptr<SdlCursors> cursors_;  // freed before SDL closes
-    int dragWindow_ = 0;       // the window the held buttons were pressed in
-    unsigned buttonsDown_ = 0;  // bit per button
-    int focused_ = 0;          // the dialog window with the keyboard focus
+    int dragWindow_ = 0;                   // the window the held buttons were pressed in
+    unsigned buttonsDown_ = 0;             // bit per button
+    int focused_ = 0;                      // the dialog window with the keyboard focus
 };
