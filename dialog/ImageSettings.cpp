@@ -110,8 +110,9 @@ std::string ImageSettings::Text() const {
 }
 
 bool ImageSettings::Save(const std::string& path) const {
-    // The program's own folder: a link placed there by its owner is honoured.
-    return ReplaceFileContents(path, Text(), LinkPolicy::Follow);
+    // The program's own folder: a link placed there by its owner is honoured,
+    // and so are the owner and mode an administrator gave the file.
+    return RewriteFileContents(path, Text());
 }
 
 std::string ImageSettings::SettingsFolder() {

@@ -18,8 +18,10 @@ public:
     // Reads the file over the current values. Returns false, changing
     // nothing, when it can't be opened or is not a regular file.
     bool Load(const std::string& path);
-    // Writes the six lines, each ending in CR LF. Returns false when the file
-    // can't be created, is not a regular file, or can't be fully written.
+    // Writes the six lines, each ending in CR LF, into the file as it stands
+    // (its owner and mode stay) or into a new one. Returns false when the
+    // file can't be opened for writing or created, is not a regular file, or
+    // can't be fully written; the old contents then stay whole.
     bool Save(const std::string& path) const;
     // The exact bytes that Save writes.
     std::string Text() const;

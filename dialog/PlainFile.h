@@ -11,11 +11,19 @@
 // missing, unreadable or not a regular file.
 FILE* OpenRegularFileForReading(const std::string& path);
 
-enum class LinkPolicy { Follow, Refuse };
+// Creates the file or replaces it whole with bytes: a new file moved over the
+// name, so a failed write leaves the earlier contents. For a name in a shared
+// folder such as /tmp: a symbolic link at the name is refused, never
+// followed. Returns false when the file can't be created, is not a regular
+// file or a link, or can't be fully written.
+bool ReplaceFileContents(const std::string& path, const std::string& bytes);
 
-// Creates the file or replaces it whole with bytes (a new file moved over the
-// name, so a failed write leaves the earlier contents). Returns false when it
-// can't be created, is not a regular file, is a symbolic link while links are
-// refused (a name in a shared folder such as /tmp), or can't be fully written.
-// A followed link keeps pointing at the replaced file.
-bool ReplaceFileContents(const std::string& path, const std::string& bytes, LinkPolicy links);
+// Writes bytes into the file as it stands, so that it keeps its owner, mode,
+// links and every other attribute an administrator gave it; a missing file
+// is created. A file that can't be opened for writing is left alone, and room
+// for the new bytes is taken before any old byte changes, so that a full disk
+// leaves the old contents whole. A link at the name is followed. Returns
+// false when the file can't be opened or created for writing, is not a
+// regular file, or the new bytes can't all be written; a file created here
+// is then removed again.
+bool RewriteFileContents(const std::string& path, const std::string& bytes);

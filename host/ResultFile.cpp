@@ -42,5 +42,5 @@ std::string ResultFile::Text(const ImportOptions& options) {
 bool ResultFile::Write(const ImportOptions& options) const {
     // The temporary directory is usually shared: a link planted at our name
     // is refused, never followed.
-    return ReplaceFileContents(m_path, Text(options), LinkPolicy::Refuse);
+    return ReplaceFileContents(m_path, Text(options));
 }

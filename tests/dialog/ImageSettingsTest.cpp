@@ -1,7 +1,12 @@
+#include <csignal>
 #include <filesystem>
+#include <optional>
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TempFolder.h"
@@ -109,7 +114,7 @@ TEST(ImageSettings, RewritesNormalised) {
 TEST(ImageSettings, SaveReplacesLongerContent) {
     TempFolder folder;
     const std::string path = folder.File("ImageSet.dat");
-    TempFolder::Write(path, std::string(5000, 'a'));
+    TempFolder::Write(path, std::string(300, 'a'));
     ImageSettings settings;
     settings.background = -12;
     ASSERT_TRUE(settings.Save(path));
@@ -181,4 +186,148 @@ TEST(ImageSettings, LinkToARegularFileIsFollowed) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()),
               2);
+}
+
+namespace {
+
+// The rules of rewriting need an ordinary user: permission bits do not stop
+// root. Under root the saving runs as "nobody", and the fixture's files and
+// folders are given to that user.
+constexpr uid_t kNobody = 65534;
+
+uid_t Writer() { return geteuid() == 0 ? kNobody : geteuid(); }
+
+void GiveToWriter(const std::string& path) {
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0) << path;
+    }
+}
+
+// Saves in a child process as the writer, with files limited to `sizeLimit`
+// bytes when it is not 0 (a disk that fills up at that size), and new files
+// made with mode 0644.
+bool SaveAsWriter(const ImageSettings& settings, const std::string& path, off_t sizeLimit = 0) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
+        umask(022);
+        if (sizeLimit > 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(sizeLimit), rlim_t(sizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        }
+        _exit(settings.Save(path) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "the writer could not be set up";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The program's folder with an ImageSet.dat of `mode` (none when not given),
+// owned by the writer.
+struct ProgramFolder {
+    TempFolder root;
+    std::string folder = root.File("program");
+    std::string path = folder + "/ImageSet.dat";
+
+    void Make(std::optional<mode_t> fileMode, mode_t folderMode, const std::string& contents) {
+        GiveToWriter(root.Path());
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        GiveToWriter(folder);
+        if (fileMode) {
+            TempFolder::Write(path, contents);
+            GiveToWriter(path);
+            ASSERT_EQ(chmod(path.c_str(), *fileMode), 0);
+        }
+        ASSERT_EQ(chmod(folder.c_str(), folderMode), 0);
+    }
+};
+
+}  // namespace
+
+// An administrator's file keeps its protection and mode; a program folder
+// that users may not write to still has its writable file rewritten; a full
+// disk never leaves a cut file behind.
+TEST(ImageSettings, RewriteHonoursTheFileAndItsFolder) {
+    enum Outcome { Old, New, Absent };
+    struct Case {
+        const char* name;
+        std::optional<mode_t> fileMode;  // none: no file yet
+        mode_t folderMode;
+        off_t sizeLimit;  // 0: room enough
+        std::string old;
+        bool saved;
+        Outcome after;
+    };
+    const std::string shortOld = "LineType:0\r\n";
+    const std::string longOld = std::string(300, 'a');
+    const Case cases[] = {
+        {"missing file is created", std::nullopt, 0755, 0, "", true, New},
+        {"missing file in a folder that is not writable", std::nullopt, 0555, 0, "", false, Absent},
+        {"writable file", 0644, 0755, 0, shortOld, true, New},
+        {"private file", 0600, 0755, 0, shortOld, true, New},
+        {"group-writable file", 0664, 0755, 0, shortOld, true, New},
+        {"read-only file in a writable folder", 0444, 0755, 0, shortOld, false, Old},
+        {"writable file in a folder that is not writable", 0644, 0555, 0, shortOld, true, New},
+        {"read-only file in a folder that is not writable", 0444, 0555, 0, shortOld, false, Old},
+        {"disk full before the new contents fit", 0644, 0755, 40, shortOld, false, Old},
+        {"disk full, folder not writable", 0644, 0555, 40, shortOld, false, Old},
+        {"disk full while creating", std::nullopt, 0755, 40, "", false, Absent},
+        {"shorter contents need no room", 0644, 0555, 100, longOld, true, New},
+    };
+    ImageSettings settings;
+    settings.lineType = 0;
+    settings.layoutPerImage = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder program;
+        program.Make(c.fileMode, c.folderMode, c.old);
+        EXPECT_EQ(SaveAsWriter(settings, program.path, c.sizeLimit), c.saved);
+        switch (c.after) {
+            case Old: EXPECT_EQ(TempFolder::Read(program.path), c.old); break;
+            case New: EXPECT_EQ(TempFolder::Read(program.path), settings.Text()); break;
+            case Absent: EXPECT_FALSE(std::filesystem::exists(program.path)); break;
+        }
+        if (c.after != Absent) {
+            EXPECT_EQ(ModeOf(program.path), c.fileMode.value_or(0644));
+        }
+        EXPECT_EQ(NamesIn(program.folder),
+                  c.after == Absent ? std::vector<std::string>{} : std::vector<std::string>{"ImageSet.dat"})
+            << "nothing is left beside the file";
+    }
+}
+
+// The file stays the same file: a second name of it sees the new contents,
+// and a user who may write into another user's file leaves it that user's.
+TEST(ImageSettings, RewriteKeepsTheFileItself) {
+    ProgramFolder program;
+    program.Make(0666, 0755, "LineType:0\r\n");
+    const std::string second = program.folder + "/ImageSet-copy.dat";
+    ASSERT_EQ(link(program.path.c_str(), second.c_str()), 0);
+    const uid_t owner = geteuid() == 0 ? 4242 : Writer();
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(program.path.c_str(), owner, owner), 0);
+    }
+    ASSERT_EQ(chmod(program.path.c_str(), 0666), 0);
+
+    ImageSettings settings;
+    ASSERT_TRUE(SaveAsWriter(settings, program.path));
+    EXPECT_EQ(TempFolder::Read(second), settings.Text());
+    struct stat info {};
+    ASSERT_EQ(stat(program.path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
 }
