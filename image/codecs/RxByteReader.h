@@ -6,7 +6,7 @@
 
 class RxFile;
 
-// Buffered little-endian reading over an RxFile for the codecs. Reading ahead
+// Buffered reading over an RxFile for the codecs. Reading ahead
 // in blocks keeps the per-byte cost of run-length and LZW data low; the bytes
 // read ahead but not used are handed back (the file is sought to the logical
 // position) when the reader goes away, so the next reader starts where this one
@@ -33,11 +33,6 @@ public:
     int64_t Tell() const { return bufferStart + int64_t(position); }
     // Total size of the file, or -1 when unknown.
     int64_t FileSize() const;
-
-    static uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-    static uint32_t Le32(const uint8_t* p) {
-        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-    }
 
 private:
     int GetByteSlow();

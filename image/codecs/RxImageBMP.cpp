@@ -2,36 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "image/RxFile.h"
 #include "image/RxIOFile.h"
 #include "image/codecs/RxByteReader.h"
 #include "image/codecs/RxByteWriter.h"
+#include "platform/GdiDefs.h"
+#include "platform/drawing/formats/BitmapHeader.h"
+#include "platform/drawing/formats/BitmapRle.h"
+#include "platform/drawing/formats/LittleEndian.h"
+#include "platform/drawing/formats/MaskChannel.h"
 
 namespace {
-
-constexpr DWORD kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
-
-// One colour channel described by a bit mask: where it sits and how wide it is.
-struct Channel {
-    unsigned shift = 0;
-    unsigned width = 0;
-    DWORD mask = 0;
-
-    explicit Channel(DWORD m) : mask(m) {
-        if (!m) return;
-        while (!((m >> shift) & 1)) ++shift;
-        while (width < 32 - shift && ((m >> (shift + width)) & 1)) ++width;
-    }
-    // The channel's bits placed at the top of a byte: 5 bits of 0x1F give 248.
-    BYTE Value(DWORD pixel) const {
-        if (!width) return 0;
-        DWORD v = (pixel & mask) >> shift;
-        return BYTE(width >= 8 ? v >> (width - 8) : v << (8 - width));
-    }
-};
 
 // Resolutions beyond any device are kept within a range whose conversions
 // stay in 32 bits; negative ones are taken as unknown (0).
@@ -52,16 +35,8 @@ LONG PixelsPerMetre(LONG dotsPerInch) {
 struct RxImageBMP::Layout {
     int64_t start = 0;  // file position of the file header (or bare header)
     bool fileHeader = false;
-    DWORD dataOffset = 0;
-    DWORD headerSize = 0;
-    LONG width = 0;
-    LONG height = 0;  // positive
-    bool topDown = false;
-    WORD bitCount = 0;
-    DWORD compression = 0;
-    DWORD colors = 0;
-    DWORD masks[3] = {0, 0, 0};  // red, green, blue
-    bool masksInHeader = false;
+    uint32_t dataOffset = 0;
+    BitmapHeader header;
 };
 
 bool RxImageBMP::Decode(FILE* stream) {
@@ -80,36 +55,35 @@ bool RxImageBMP::Decode(RxFile* file) {
         RxByteReader in(file);
         Layout layout;
         layout.start = in.Tell();
-        uint8_t fileHeader[14];
+        uint8_t fileHeader[BitmapHeader::kFileHeaderSize];
         if (!in.Read(fileHeader, sizeof(fileHeader))) throw "Not a BMP";
-        if (RxByteReader::Le16(fileHeader) == 0x4D42) {
+        if (BitmapHeader::ReadFileHeader(fileHeader, sizeof(fileHeader), &layout.dataOffset))
             layout.fileHeader = true;
-            layout.dataOffset = RxByteReader::Le32(fileHeader + 10);
-        } else if (!in.SeekTo(layout.start)) {
+        else if (!in.SeekTo(layout.start))
             throw "Not a BMP";
-        }
         ReadInfoHeader(in, layout);
 
+        const BitmapHeader& h = layout.header;
         if (!MayHoldRows(in, layout)) throw "Unexpected end of BMP data";
-        DWORD targetBpp = layout.bitCount <= 8 ? layout.bitCount : 24;
-        if (!FitsDecodeLimit(DWORD(layout.width), DWORD(layout.height), targetBpp) ||
-            !Create(DWORD(layout.width), DWORD(layout.height), targetBpp, info.type))
+        DWORD targetBpp = h.BitCount() <= 8 ? h.BitCount() : 24;
+        if (!FitsDecodeLimit(DWORD(h.Width()), DWORD(h.Height()), targetBpp) ||
+            !Create(DWORD(h.Width()), DWORD(h.Height()), targetBpp, info.type))
             throw "Can't allocate memory";
-        SetXDPI(DotsPerInch(header.biXPelsPerMeter));
-        SetYDPI(DotsPerInch(header.biYPelsPerMeter));
+        SetXDPI(DotsPerInch(h.XPelsPerMeter()));
+        SetYDPI(DotsPerInch(h.YPelsPerMeter()));
         ReadPalette(in, layout);
 
         if (layout.fileHeader && !in.SeekTo(layout.start + layout.dataOffset)) throw "Unexpected end of BMP data";
-        if (layout.bitCount <= 8) {
-            if (layout.compression == kRgb)
+        if (h.BitCount() <= 8) {
+            if (h.Compression() == BI_RGB)
                 ReadRows(in, layout);
-            else if ((layout.compression == kRle8 && layout.bitCount == 8) ||
-                     (layout.compression == kRle4 && layout.bitCount == 4))
+            else if ((h.Compression() == BI_RLE8 && h.BitCount() == 8) ||
+                     (h.Compression() == BI_RLE4 && h.BitCount() == 4))
                 ReadRle(in, layout);
             else
                 throw "compression type not supported";
-        } else if (layout.bitCount == 24) {
-            if (layout.compression != kRgb) throw "unknown compression";
+        } else if (h.BitCount() == 24) {
+            if (h.Compression() != BI_RGB) throw "unknown compression";
             ReadRows(in, layout);
         } else {
             ReadBitFields(in, layout);
@@ -117,61 +91,23 @@ bool RxImageBMP::Decode(RxFile* file) {
     });
 }
 
-// Reads the information header in any of its three sizes (and the two later
-// Windows sizes, which extend the 40-byte one) and checks what the pixel
-// reading relies on.
+// Reads the information header in any of the sizes writers use.
 void RxImageBMP::ReadInfoHeader(RxByteReader& in, Layout& layout) {
-    uint8_t raw[124];
-    if (!in.Read(raw, 12)) throw "Error reading BMP info";
-    layout.headerSize = RxByteReader::Le32(raw);
-    BITMAPINFOHEADER h{};
-    if (layout.headerSize == 12) {
-        h.biWidth = RxByteReader::Le16(raw + 4);
-        h.biHeight = int16_t(RxByteReader::Le16(raw + 6));
-        h.biPlanes = RxByteReader::Le16(raw + 8);
-        h.biBitCount = RxByteReader::Le16(raw + 10);
-    } else if (layout.headerSize == 40 || layout.headerSize == 64 || layout.headerSize == 108 ||
-               layout.headerSize == 124) {
-        if (!in.Read(raw + 12, layout.headerSize - 12)) throw "Error reading BMP info";
-        h.biWidth = LONG(RxByteReader::Le32(raw + 4));
-        h.biHeight = LONG(RxByteReader::Le32(raw + 8));
-        h.biPlanes = RxByteReader::Le16(raw + 12);
-        h.biBitCount = RxByteReader::Le16(raw + 14);
-        h.biCompression = RxByteReader::Le32(raw + 16);
-        h.biSizeImage = RxByteReader::Le32(raw + 20);
-        h.biXPelsPerMeter = LONG(RxByteReader::Le32(raw + 24));
-        h.biYPelsPerMeter = LONG(RxByteReader::Le32(raw + 28));
-        h.biClrUsed = RxByteReader::Le32(raw + 32);
-        if (layout.headerSize >= 52) {
-            layout.masksInHeader = true;
-            for (int i = 0; i < 3; ++i) layout.masks[i] = RxByteReader::Le32(raw + 40 + 4 * i);
-        }
-    } else {
+    uint8_t raw[BitmapHeader::kLargestSize];
+    if (!in.Read(raw, 4)) throw "Error reading BMP info";
+    const uint32_t size = BitmapHeader::AnnouncedSize(raw);
+    if (!BitmapHeader::IsKnownSize(size) || !in.Read(raw + 4, size - 4) || layout.header.Read(raw, size))
         throw "Error reading BMP info";
-    }
-
-    WORD bits = h.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) throw "Error reading BMP info";
-    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) throw "Error reading BMP info";
-    layout.width = h.biWidth;
-    layout.topDown = h.biHeight < 0;
-    layout.height = layout.topDown ? -h.biHeight : h.biHeight;
-    layout.bitCount = bits;
-    layout.compression = h.biCompression;
-    DWORD maxColors = bits <= 8 ? (DWORD(1) << bits) : 0;
-    layout.colors = h.biClrUsed == 0 || h.biClrUsed > maxColors ? maxColors : h.biClrUsed;
-
-    header.biXPelsPerMeter = h.biXPelsPerMeter;
-    header.biYPelsPerMeter = h.biYPelsPerMeter;
 }
 
 void RxImageBMP::ReadPalette(RxByteReader& in, const Layout& layout) {
-    if (layout.bitCount > 8) return;
-    size_t entrySize = layout.headerSize == 12 ? 3 : 4;
-    DWORD colors = layout.colors;
+    const BitmapHeader& h = layout.header;
+    if (h.BitCount() > 8) return;
+    const size_t entrySize = h.PaletteEntryBytes();
+    DWORD colors = h.IndexedColors();
     // A palette cannot reach into the pixel data.
     if (layout.fileHeader) {
-        int64_t room = int64_t(layout.dataOffset) - 14 - layout.headerSize;
+        int64_t room = int64_t(layout.dataOffset) - int64_t(BitmapHeader::kFileHeaderSize) - h.Size();
         if (room >= 0 && uint64_t(room) / entrySize < colors) colors = DWORD(uint64_t(room) / entrySize);
     }
     std::vector<uint8_t> raw(colors * entrySize);
@@ -187,23 +123,23 @@ void RxImageBMP::ReadPalette(RxByteReader& in, const Layout& layout) {
 // Plain rows have a known length: a file too short to hold them is refused
 // before the picture is allocated, so that a few bytes cannot claim megabytes.
 bool RxImageBMP::MayHoldRows(const RxByteReader& in, const Layout& layout) {
-    const bool plain = layout.compression == kRgb ||
-                       (layout.compression == kBitFields && (layout.bitCount == 16 || layout.bitCount == 32));
+    const BitmapHeader& h = layout.header;
+    const bool plain =
+        h.Compression() == BI_RGB || (h.Compression() == BI_BITFIELDS && (h.BitCount() == 16 || h.BitCount() == 32));
     if (!plain) return true;
     int64_t fileSize = in.FileSize();
     if (fileSize < 0) return true;
-    uint64_t stride = (uint64_t(layout.width) * layout.bitCount + 31) / 32 * 4;
-    return uint64_t(fileSize - std::min(fileSize, layout.start)) / stride >= uint64_t(layout.height);
+    return uint64_t(fileSize - std::min(fileSize, layout.start)) / h.RowBytes() >= uint64_t(h.Height());
 }
 
 BYTE* RxImageBMP::RowForFileRow(LONG fileRow, const Layout& layout) const {
-    LONG y = layout.topDown ? layout.height - 1 - fileRow : fileRow;
+    LONG y = layout.header.TopDown() ? layout.header.Height() - 1 - fileRow : fileRow;
     return info.bits + size_t(y) * info.effWidth;
 }
 
 void RxImageBMP::ReadRows(RxByteReader& in, const Layout& layout) {
     // Stored rows have the same padded length as the image's own rows.
-    for (LONG row = 0; row < layout.height; ++row) {
+    for (LONG row = 0; row < layout.header.Height(); ++row) {
         ThrowIfCancelled();
         if (!in.Read(RowForFileRow(row, layout), info.effWidth)) throw "Unexpected end of BMP data";
     }
@@ -211,119 +147,67 @@ void RxImageBMP::ReadRows(RxByteReader& in, const Layout& layout) {
 
 void RxImageBMP::ReadRle(RxByteReader& in, const Layout& layout) {
     Clear(0);
-    const bool four = layout.compression == kRle4;
-    LONG x = 0, row = 0;
-    auto put = [&](BYTE index) {
-        if (row >= layout.height) throw "RLE data passes the end of the bitmap";
-        // Pixels beyond the right edge are dropped, as a row cannot hold them.
-        if (x < layout.width) {
-            BYTE* line = RowForFileRow(row, layout);
-            if (four) {
-                BYTE& b = line[x >> 1];
-                b = (x & 1) ? BYTE((b & 0xF0) | (index & 0x0F)) : BYTE((b & 0x0F) | (index << 4));
-            } else {
-                line[x] = index;
-            }
+    const bool four = layout.header.Compression() == BI_RLE4;
+    auto put = [&](int32_t x, int32_t row, uint8_t index) {
+        BYTE* line = RowForFileRow(row, layout);
+        if (four) {
+            BYTE& b = line[x >> 1];
+            b = (x & 1) ? BYTE((b & 0xF0) | (index & 0x0F)) : BYTE((b & 0x0F) | (index << 4));
+        } else {
+            line[x] = index;
         }
-        ++x;
     };
-    auto next = [&]() {
-        int c = in.GetByte();
-        if (c < 0) throw "Unexpected end of BMP data";
-        return BYTE(c);
-    };
-    for (;;) {
-        BYTE count = next();
-        BYTE value = next();
-        if (count) {
-            for (int i = 0; i < count; ++i) put(four ? BYTE((i & 1) ? value & 0x0F : value >> 4) : value);
-            continue;
-        }
-        switch (value) {
-            case 0:  // end of line
-                x = 0;
-                ++row;
-                ThrowIfCancelled();
-                break;
-            case 1:  // end of bitmap
-                return;
-            case 2: {  // move right and down
-                BYTE dx = next(), dy = next();
-                x += dx;
-                row += dy;
-                if (row > layout.height || (row == layout.height && x > 0))
-                    throw "RLE data passes the end of the bitmap";
-                break;
-            }
-            default: {  // absolute run, padded to an even number of bytes
-                int bytes = four ? (value + 1) / 2 : value;
-                BYTE data[256];
-                for (int i = 0; i < bytes; ++i) data[i] = next();
-                for (int i = 0; i < value; ++i)
-                    put(four ? BYTE((i & 1) ? data[i / 2] & 0x0F : data[i / 2] >> 4) : data[i]);
-                if (bytes & 1) next();
-            }
-        }
-        if (row >= layout.height && x == 0 && value != 2) {
-            // The last row ended: only an end of bitmap may follow, and files
-            // that stop here are complete.
-            int a = in.GetByte(), b = in.GetByte();
-            if (a < 0 || (a == 0 && b == 1)) return;
-            throw "RLE data passes the end of the bitmap";
-        }
+    switch (BitmapRle::Walk(
+        four, layout.header.Width(), layout.header.Height(), [&] { return in.GetByte(); }, put,
+        [&](int32_t) { ThrowIfCancelled(); })) {
+        case BitmapRle::End::kComplete: return;
+        case BitmapRle::End::kDataEnded: throw "Unexpected end of BMP data";
+        case BitmapRle::End::kPastLastRow: throw "RLE data passes the end of the bitmap";
     }
 }
 
-void RxImageBMP::ReadBitFields(RxByteReader& in, const Layout& layout) {
-    DWORD masks[3];
-    if (layout.compression == kBitFields) {
-        if (layout.masksInHeader) {
-            std::memcpy(masks, layout.masks, sizeof(masks));
-        } else {
-            // The 40-byte header is followed by the three masks.
-            uint8_t raw[12];
-            if (!in.SeekTo(layout.start + (layout.fileHeader ? 14 : 0) + layout.headerSize) ||
-                !in.Read(raw, sizeof(raw)))
-                throw "Unexpected end of BMP data";
-            for (int i = 0; i < 3; ++i) masks[i] = RxByteReader::Le32(raw + 4 * i);
-            if (layout.fileHeader && !in.SeekTo(layout.start + layout.dataOffset)) throw "Unexpected end of BMP data";
-        }
-    } else if (layout.compression == kRgb) {
-        if (layout.bitCount == 16) {
-            masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
-        } else {
-            masks[0] = 0xFF0000, masks[1] = 0x00FF00, masks[2] = 0x0000FF;
-        }
-    } else {
-        throw layout.bitCount == 16 ? "compression type not supported" : "unknown compression";
+void RxImageBMP::ReadBitFields(RxByteReader& in, Layout& layout) {
+    BitmapHeader& h = layout.header;
+    if (h.Compression() != BI_RGB && h.Compression() != BI_BITFIELDS)
+        throw h.BitCount() == 16 ? "compression type not supported" : "unknown compression";
+    if (h.MasksFollow()) {
+        // The 40-byte header is followed by the three masks.
+        uint8_t raw[BitmapHeader::kFollowingMaskBytes];
+        if (!in.SeekTo(layout.start + (layout.fileHeader ? BitmapHeader::kFileHeaderSize : 0) + h.Size()) ||
+            !in.Read(raw, sizeof(raw)))
+            throw "Unexpected end of BMP data";
+        h.ReadFollowingMasks(raw);
+        if (layout.fileHeader && !in.SeekTo(layout.start + layout.dataOffset)) throw "Unexpected end of BMP data";
     }
-    const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
-    const size_t bytesPerPixel = layout.bitCount / 8;
-    const size_t stride = (size_t(layout.width) * bytesPerPixel + 3) & ~size_t(3);
+    // The stored bits go to the top of each byte: 5 bits of 31 give 248.
+    const MaskChannel red(h.Mask(0)), green(h.Mask(1)), blue(h.Mask(2));
+    const size_t bytesPerPixel = h.BitCount() / 8;
+    const size_t stride = size_t(h.RowBytes());
+    const bool plain32 = h.BitCount() == 32 && h.Mask(0) == 0xFF0000 && h.Mask(1) == 0xFF00 && h.Mask(2) == 0xFF;
     std::vector<uint8_t> line;
     try {
         line.resize(stride);
     } catch (const std::bad_alloc&) {
         throw "can't allocate memory";
     }
-    for (LONG row = 0; row < layout.height; ++row) {
+    for (LONG row = 0; row < h.Height(); ++row) {
         ThrowIfCancelled();
         if (!in.Read(line.data(), stride)) throw "Unexpected end of BMP data";
         BYTE* target = RowForFileRow(row, layout);
         const uint8_t* source = line.data();
-        if (layout.bitCount == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF) {
-            for (LONG x = 0; x < layout.width; ++x, source += 4, target += 3) {
+        if (plain32) {
+            for (LONG x = 0; x < h.Width(); ++x, source += 4, target += 3) {
                 target[0] = source[0];
                 target[1] = source[1];
                 target[2] = source[2];
             }
             continue;
         }
-        for (LONG x = 0; x < layout.width; ++x, source += bytesPerPixel, target += 3) {
-            DWORD pixel = bytesPerPixel == 2 ? RxByteReader::Le16(source) : RxByteReader::Le32(source);
-            target[0] = blue.Value(pixel);
-            target[1] = green.Value(pixel);
-            target[2] = red.Value(pixel);
+        for (LONG x = 0; x < h.Width(); ++x, source += bytesPerPixel, target += 3) {
+            DWORD pixel = bytesPerPixel == 2 ? LittleEndian::U16(source) : LittleEndian::U32(source);
+            target[0] = blue.TopAligned(pixel);
+            target[1] = green.TopAligned(pixel);
+            target[2] = red.TopAligned(pixel);
         }
     }
 }
@@ -332,17 +216,19 @@ bool RxImageBMP::Encode(RxFile* file) {
     if (!file) return false;
     return RunCodec([&] {
         if (!dib) throw "Cannot encode an empty image";
-        DWORD paletteBytes = GetPaletteSize();
-        DWORD bitmapBytes = GetSize();
+        const DWORD paletteBytes = GetPaletteSize();
+        const DWORD bitmapBytes = GetSize();
+        const DWORD fileHeaderBytes = BitmapHeader::kFileHeaderSize;
         RxByteWriter out(file);
-        out.Put16(0x4D42);
-        out.Put32(bitmapBytes + 14);
-        out.Put32(0);
-        out.Put32(14 + 40 + paletteBytes);
+        out.Put('B');
+        out.Put('M');
+        out.Put32(fileHeaderBytes + bitmapBytes);
+        out.Put32(0);  // reserved
+        out.Put32(fileHeaderBytes + sizeof(BITMAPINFOHEADER) + paletteBytes);
         // The resolution is taken from the image's dots per inch: the copy of
         // the header inside the packed bitmap does not follow later changes.
         BITMAPINFOHEADER current = header;
-        current.biSize = 40;
+        current.biSize = sizeof(BITMAPINFOHEADER);
         current.biXPelsPerMeter = PixelsPerMetre(info.xDpi);
         current.biYPelsPerMeter = PixelsPerMetre(info.yDpi);
         out.Write(&current, sizeof(current));

@@ -24,6 +24,6 @@ private:
     static bool MayHoldRows(const RxByteReader& in, const Layout& layout);
     void ReadRows(RxByteReader& in, const Layout& layout);
     void ReadRle(RxByteReader& in, const Layout& layout);
-    void ReadBitFields(RxByteReader& in, const Layout& layout);
+    void ReadBitFields(RxByteReader& in, Layout& layout);
     BYTE* RowForFileRow(LONG fileRow, const Layout& layout) const;
 };

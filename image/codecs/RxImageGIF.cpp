@@ -9,6 +9,7 @@
 #include "image/codecs/GifLzwDecoder.h"
 #include "image/codecs/RxByteReader.h"
 #include "image/codecs/RxByteWriter.h"
+#include "platform/drawing/formats/LittleEndian.h"
 
 namespace {
 
@@ -121,8 +122,8 @@ bool RxImageGIF::Decode(RxFile* file) {
     uint8_t head[13];
     if (!in.Read(head, sizeof(head)) || std::memcmp(head, "GIF8", 4) != 0) return false;
     return RunCodec([&] {
-        const LONG screenWidth = RxByteReader::Le16(head + 6);
-        const LONG screenHeight = RxByteReader::Le16(head + 8);
+        const LONG screenWidth = LittleEndian::U16(head + 6);
+        const LONG screenHeight = LittleEndian::U16(head + 8);
         const BYTE screenFlags = head[10];
         std::vector<uint8_t> globalTable;
         if (screenFlags & 0x80) {
@@ -149,8 +150,8 @@ bool RxImageGIF::Decode(RxFile* file) {
             if (block != 0x2C) break;
             uint8_t raw[9];
             if (!in.Read(raw, sizeof(raw))) throw "corrupted GIF";
-            Descriptor desc{RxByteReader::Le16(raw), RxByteReader::Le16(raw + 2), RxByteReader::Le16(raw + 4),
-                            RxByteReader::Le16(raw + 6), raw[8]};
+            Descriptor desc{LittleEndian::U16(raw), LittleEndian::U16(raw + 2), LittleEndian::U16(raw + 4),
+                            LittleEndian::U16(raw + 6), raw[8]};
             std::vector<uint8_t> localTable;
             if (desc.flags & 0x80) {
                 localTable.resize(size_t(3) << ((desc.flags & 7) + 1));
@@ -216,7 +217,7 @@ void RxImageGIF::DecodeExtension(RxByteReader& in, Control& control) {
         if (size < 0 || !in.Read(raw, size_t(size))) throw "corrupted GIF";
         if (size >= 4) {
             control.disposal = (raw[0] >> 2) & 7;
-            control.delay = RxByteReader::Le16(raw + 1);
+            control.delay = LittleEndian::U16(raw + 1);
             control.transIndex = (raw[0] & 1) ? LONG(raw[3]) : -1;
             info.frameDelay = control.delay;
         }
@@ -228,7 +229,7 @@ void RxImageGIF::DecodeExtension(RxByteReader& in, Control& control) {
             int length = in.GetByte();
             if (length < 0 || !in.Read(raw, size_t(length))) throw "corrupted GIF";
             if (length >= 3 && raw[0] == 1) {
-                int count = RxByteReader::Le16(raw + 1);
+                int count = LittleEndian::U16(raw + 1);
                 // The file holds the repeats after the first play; 0 is forever.
                 loops = count == 0 ? 0 : count + 1;
             }

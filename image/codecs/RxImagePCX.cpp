@@ -8,6 +8,7 @@
 #include "image/RxIOFile.h"
 #include "image/codecs/RxByteReader.h"
 #include "image/codecs/RxByteWriter.h"
+#include "platform/drawing/formats/LittleEndian.h"
 
 struct RxImagePCX::Header {
     BYTE bitsPerPixel;
@@ -38,10 +39,10 @@ bool RxImagePCX::Decode(RxFile* file) {
         Header h;
         h.bitsPerPixel = raw[3];
         h.planes = raw[65];
-        h.bytesPerLine = RxByteReader::Le16(raw + 66);
+        h.bytesPerLine = LittleEndian::U16(raw + 66);
         if (h.planes > 4) throw "Can't handle image with more than 4 planes";
-        LONG xmin = RxByteReader::Le16(raw + 4), ymin = RxByteReader::Le16(raw + 6);
-        LONG xmax = RxByteReader::Le16(raw + 8), ymax = RxByteReader::Le16(raw + 10);
+        LONG xmin = LittleEndian::U16(raw + 4), ymin = LittleEndian::U16(raw + 6);
+        LONG xmax = LittleEndian::U16(raw + 8), ymax = LittleEndian::U16(raw + 10);
         h.width = xmax - xmin + 1;
         h.height = ymax - ymin + 1;
         std::memcpy(h.palette16, raw + 16, sizeof(h.palette16));
@@ -70,8 +71,8 @@ bool RxImagePCX::Decode(RxFile* file) {
         if (!FitsDecodeLimit(DWORD(h.width), DWORD(h.height), bpp) ||
             !Create(DWORD(h.width), DWORD(h.height), bpp, info.type))
             throw "Can't allocate memory";
-        SetXDPI(RxByteReader::Le16(raw + 12));
-        SetYDPI(RxByteReader::Le16(raw + 14));
+        SetXDPI(LittleEndian::U16(raw + 12));
+        SetYDPI(LittleEndian::U16(raw + 14));
         if (h.planes == 4 && bpp == 24 && !AlphaCreate()) throw "Can't allocate memory";
 
         const size_t scanBytes = size_t(h.planes) * h.bytesPerLine;

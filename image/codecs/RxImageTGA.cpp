@@ -8,6 +8,7 @@
 #include "image/RxIOFile.h"
 #include "image/codecs/RxByteReader.h"
 #include "image/codecs/RxByteWriter.h"
+#include "platform/drawing/formats/LittleEndian.h"
 
 struct RxImageTGA::Header {
     BYTE idLength, colorMapType, imageType;
@@ -53,11 +54,11 @@ bool RxImageTGA::Decode(RxFile* file) {
         Header h{raw[0],
                  raw[1],
                  raw[2],
-                 RxByteReader::Le16(raw + 3),
-                 RxByteReader::Le16(raw + 5),
+                 LittleEndian::U16(raw + 3),
+                 LittleEndian::U16(raw + 5),
                  raw[7],
-                 RxByteReader::Le16(raw + 12),
-                 RxByteReader::Le16(raw + 14),
+                 LittleEndian::U16(raw + 12),
+                 LittleEndian::U16(raw + 14),
                  raw[16],
                  raw[17]};
         switch (h.imageType) {
@@ -112,7 +113,7 @@ void RxImageTGA::ReadColorMap(RxByteReader& in, const Header& h) {
         const uint8_t* p = raw.data() + i * entry;
         BYTE bgr[3];
         if (entry == 2)
-            Store555(RxByteReader::Le16(p), bgr);
+            Store555(LittleEndian::U16(p), bgr);
         else
             std::memcpy(bgr, p, 3);
         SetPaletteColor(BYTE(h.mapFirst + i), bgr[2], bgr[1], bgr[0]);
@@ -175,7 +176,7 @@ void RxImageTGA::ReadPixels(RxByteReader& in, const Header& h) {
             LONG x = mirrored ? width - 1 - i : i;
             switch (pixelBytes) {
                 case 1: target[x] = source[0]; break;
-                case 2: Store555(RxByteReader::Le16(source), target + 3 * x); break;
+                case 2: Store555(LittleEndian::U16(source), target + 3 * x); break;
                 default:
                     std::memcpy(target + 3 * x, source, 3);
                     if (alphaRow) alphaRow[x] = source[3];

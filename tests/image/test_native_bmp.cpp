@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "NativeCodecSupport.h"
-#include "image/codecs/RxByteReader.h"
 #include "image/codecs/RxImageBMP.h"
+#include "platform/drawing/formats/LittleEndian.h"
 
 namespace {
 
@@ -13,20 +13,30 @@ struct BmpSpec {
     DWORD headerSize = 40;
     bool fileHeader = true;
     std::vector<RGBQUAD> palette;
-    std::vector<uint32_t> masks;  // written after a 40-byte header
+    std::vector<uint32_t> masks;  // where the header size puts them
     std::vector<uint8_t> pixels;  // as stored in the file
 };
+
+// Windows headers of 52 bytes and more hold the masks; a 40-byte header is
+// followed by them.
+bool MasksInHeader(DWORD headerSize) { return headerSize >= 52 && headerSize != 64; }
 
 std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
     ByteBuilder info;
     if (s.headerSize == 12) {
         info.u32(12).u16(s.width).u16(s.height).u16(1).u16(s.bits);
+    } else if (s.headerSize == 16) {  // the short OS/2 header
+        info.u32(16).u32(uint32_t(s.width)).u32(uint32_t(s.height)).u16(1).u16(s.bits);
     } else {
         info.u32(s.headerSize).u32(uint32_t(s.width)).u32(uint32_t(s.height)).u16(1).u16(s.bits);
         info.u32(s.compression).u32(0).u32(3780).u32(3780).u32(uint32_t(s.palette.size())).u32(0);
-        info.fill(s.headerSize - 40, 0);
+        size_t rest = s.headerSize - 40;
+        if (MasksInHeader(s.headerSize))
+            for (uint32_t m : s.masks) info.u32(m), rest -= 4;
+        info.fill(rest, 0);
     }
-    for (uint32_t m : s.masks) info.u32(m);
+    if (!MasksInHeader(s.headerSize))
+        for (uint32_t m : s.masks) info.u32(m);
     for (const RGBQUAD& c : s.palette) {
         info.u8(c.rgbBlue).u8(c.rgbGreen).u8(c.rgbRed);
         if (s.headerSize != 12) info.u8(0);
@@ -105,6 +115,21 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"CoreHeaderThreeBytePalette", With(Spec(2, 1, 8, {3, 1, 0, 0}), 12), 8, {B, R}},
         DecodeCase{"Header64", With(Spec(2, 1, 8, {3, 1, 0, 0}), 64), 8, {B, R}},
         DecodeCase{"Header124", With(Spec(2, 1, 8, {3, 1, 0, 0}), 124), 8, {B, R}},
+        DecodeCase{"ShortOs2Header", With(Spec(2, 1, 8, {3, 1, 0, 0}), 16), 8, {B, R}},
+        // Later Windows headers carry the masks themselves (the 56-byte one an
+        // alpha mask too, which a 24-bit picture leaves out).
+        DecodeCase{"Header52Masks",
+                   With(Masks(Spec(2, 1, 16, {0x00, 0xF8, 0xE0, 0x07}), {0xF800, 0x07E0, 0x001F}), 52),
+                   24,
+                   {0xF80000, 0x00FC00}},
+        DecodeCase{"Header56Masks",
+                   With(Masks(Spec(1, 1, 32, {0x11, 0x22, 0x33, 0x44}), {0xFF000000, 0xFF0000, 0xFF00, 0xFF}), 56),
+                   24,
+                   {0x443322}},
+        DecodeCase{"Header108Masks",
+                   With(Masks(Spec(2, 1, 16, {0x00, 0xF8, 0xE0, 0x07}), {0xF800, 0x07E0, 0x001F}), 108),
+                   24,
+                   {0xF80000, 0x00FC00}},
         DecodeCase{"Bits1", Spec(3, 1, 1, {0xA0, 0, 0, 0}), 1, {R, K, R}},
         DecodeCase{"Bits4", Spec(3, 1, 4, {0x12, 0x30, 0, 0}), 4, {R, G, B}},
         DecodeCase{"Bits24", Spec(2, 1, 24, {1, 2, 3, 4, 5, 6, 0, 0}), 24, {0x030201, 0x060504}},
@@ -161,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"TooShort", std::vector<uint8_t>{'B', 'M', 1, 2}, "Not a BMP"},
         ErrorCase{"PageImage", PageImage(40, 30), "Error reading BMP info"},
-        ErrorCase{"OddHeaderSize", With(Spec(2, 1, 8, {0, 0, 0, 0}), 52), "Error reading BMP info"},
+        ErrorCase{"OddHeaderSize", With(Spec(2, 1, 8, {0, 0, 0, 0}), 44), "Error reading BMP info"},
         ErrorCase{"BitCount7", Spec(2, 1, 7, {0, 0, 0, 0}), "Error reading BMP info"},
         ErrorCase{"ZeroWidth", Spec(0, 1, 8, {}), "Error reading BMP info"},
         // Run-length data has no least length: the decode limit refuses the size.
@@ -190,8 +215,8 @@ TEST(BmpEncode, RoundTripKeepsEveryDepth) {
         ASSERT_TRUE(ok);
         EXPECT_EQ(bytes[0], 'B');
         EXPECT_EQ(bytes[1], 'M');
-        EXPECT_EQ(RxByteReader::Le32(bytes.data() + 2), bytes.size());
-        EXPECT_EQ(RxByteReader::Le32(bytes.data() + 10), 14 + 40 + image.GetPaletteSize());
+        EXPECT_EQ(LittleEndian::U32(bytes.data() + 2), bytes.size());
+        EXPECT_EQ(LittleEndian::U32(bytes.data() + 10), 14 + 40 + image.GetPaletteSize());
         RxImageBMP back;
         ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
         EXPECT_EQ(back.GetBpp(), bpp);

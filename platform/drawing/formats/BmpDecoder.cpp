@@ -1,20 +1,18 @@
 #include "platform/drawing/formats/BmpDecoder.h"
 
+#include "platform/drawing/formats/BitmapHeader.h"
 #include "platform/drawing/formats/DibReader.h"
 
 namespace {
 
-constexpr size_t kFileHeaderSize = 14;
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
+constexpr size_t kFileHeaderSize = BitmapHeader::kFileHeaderSize;
 
 }  // namespace
 
 bool BmpDecoder::Decode(const void* data, size_t size, Surface* out, std::string* error) {
     const auto* p = static_cast<const uint8_t*>(data);
-    if (!p || size < kFileHeaderSize || p[0] != 'B' || p[1] != 'M') {
+    uint32_t dataOffset = 0;
+    if (!BitmapHeader::ReadFileHeader(p, size, &dataOffset)) {
         if (error) *error = "not a BMP file";
         return false;
     }
@@ -24,7 +22,7 @@ bool BmpDecoder::Decode(const void* data, size_t size, Surface* out, std::string
     if (!DibReader::ReadInfo(dib, dibSize, &info, error)) return false;
     // The pixel offset of the file header wins when it is plausible; some
     // writers leave gaps after the palette.
-    size_t pixelOffset = Le32(p + 10);
+    size_t pixelOffset = dataOffset;
     if (pixelOffset < kFileHeaderSize + info.headerSize || pixelOffset >= size)
         pixelOffset = kFileHeaderSize + info.headerSize;
     if (pixelOffset > size) {

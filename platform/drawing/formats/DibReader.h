@@ -5,9 +5,11 @@
 
 #include "platform/drawing/Surface.h"
 
-// Decodes a packed device-independent bitmap: header (40 bytes or the
-// older 12-byte core header, or later versions), palette and pixel rows of
-// 1, 4, 8, 16, 24 or 32 bits, uncompressed, bit fields, or RLE4/RLE8.
+class BitmapHeader;
+
+// Decodes a packed device-independent bitmap: header (any of the sizes
+// BitmapHeader reads), palette and pixel rows of 1, 4, 8, 16, 24 or 32 bits,
+// uncompressed, bit fields, or RLE4/RLE8.
 // Every read is bounded by the sizes given; hostile input gives an error,
 // never an out-of-range access.
 class DibReader {
@@ -35,4 +37,13 @@ public:
     static bool Decode(const void* dib, size_t size, Surface* out, std::string* error);
     // Size in bytes of the uncompressed rows; false on overflow.
     static bool ImageSize(int width, int height, int bitCount, size_t* bytes);
+
+private:
+    // The steps of ReadInfo, each taking its part of the header into info.
+    static bool TakeSize(const BitmapHeader& h, int heightDivisor, Info* info, std::string* error);
+    static bool TakeCompression(const BitmapHeader& h, Info* info, std::string* error);
+    static bool TakeMasks(BitmapHeader* h, const uint8_t* p, size_t headerSize, size_t* offset, Info* info,
+                          std::string* error);
+    static bool ReadPalette(const BitmapHeader& h, const uint8_t* p, size_t headerSize, size_t offset, Info* info,
+                            std::string* error);
 };

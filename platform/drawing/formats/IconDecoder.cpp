@@ -8,6 +8,7 @@
 #include "platform/GdiDefs.h"
 #include "platform/drawing/formats/DibReader.h"
 #include "platform/drawing/formats/ImageScaler.h"
+#include "platform/drawing/formats/LittleEndian.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ constexpr size_t kEntrySize = 16;
 constexpr int kMaxIconSide = 1024;  // far above any real icon; bounds what a file can make us allocate
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kBlack = 0xFF000000u;
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 struct Entry {
     int width, height, bitCount;
@@ -162,10 +158,10 @@ struct Fitness {
 std::unique_ptr<Icon> IconDecoder::Decode(const void* data, size_t size, int wantWidth, int wantHeight,
                                           std::string* error) {
     const auto* p = static_cast<const uint8_t*>(data);
-    if (!p || size < kDirectorySize || Le16(p) != 0) return Fail(error, "not an icon file");
-    const int type = Le16(p + 2);
+    if (!p || size < kDirectorySize || LittleEndian::U16(p) != 0) return Fail(error, "not an icon file");
+    const int type = LittleEndian::U16(p + 2);
     if (type != 1 && type != 2) return Fail(error, "not an icon file");
-    const size_t count = Le16(p + 4);
+    const size_t count = LittleEndian::U16(p + 4);
     if (count == 0) return Fail(error, "icon file without images");
     if ((size - kDirectorySize) / kEntrySize < count) return Fail(error, "truncated icon directory");
 
@@ -179,11 +175,11 @@ std::unique_ptr<Icon> IconDecoder::Decode(const void* data, size_t size, int wan
         Entry entry;
         entry.width = e[0] ? e[0] : 256;
         entry.height = e[1] ? e[1] : 256;
-        entry.hotX = cursor ? Le16(e + 4) : 0;
-        entry.hotY = cursor ? Le16(e + 6) : 0;
-        entry.bitCount = cursor ? 0 : Le16(e + 6);
-        entry.size = Le32(e + 8);
-        entry.offset = Le32(e + 12);
+        entry.hotX = cursor ? LittleEndian::U16(e + 4) : 0;
+        entry.hotY = cursor ? LittleEndian::U16(e + 6) : 0;
+        entry.bitCount = cursor ? 0 : LittleEndian::U16(e + 6);
+        entry.size = LittleEndian::U32(e + 8);
+        entry.offset = LittleEndian::U32(e + 12);
         if (entry.offset >= size || entry.size > size - entry.offset || entry.size == 0) continue;
         if (!found || Fitness::Of(entry, wantWidth, wantHeight).BetterThan(Fitness::Of(best, wantWidth, wantHeight))) {
             best = entry;
