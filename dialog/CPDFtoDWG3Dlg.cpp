@@ -321,13 +321,19 @@ void CPDFtoDWG3Dlg::OnOK() {
     options_.pageList = ParsePageRange(options_.rangeText, pageCount_);
     options_.pageRefs = CollectPageRefs(options_.rangeMode, options_.pageList, currentPage_, pageCount_,
                                         rasterizer_.IsOpen(), [this](int page) { return PageReference(page); });
-    if (options_.pdfPath.empty()) {
-        MessageBox(ResourceTable::Instance().LoadString(IDS_INPUT_EMPTY).c_str(), nullptr, MB_OK);
+    if (const UINT fault = InputPathFault()) {
+        MessageBox(ResourceTable::Instance().LoadString(fault).c_str(), nullptr, MB_OK);
         return;
     }
     options_.rangeList = BuildRangeList(options_.pageRefs);
     converted_ = 1;
     EndDialog(IDOK);
+}
+
+UINT CPDFtoDWG3Dlg::InputPathFault() const {
+    if (options_.pdfPath.empty()) return IDS_INPUT_EMPTY;
+    if (m_oneLinePath && options_.pdfPath.find_first_of("\r\n") != std::string::npos) return IDS_INPUT_LINE_BREAK;
+    return 0;
 }
 
 void CPDFtoDWG3Dlg::OnOpenLink() {

@@ -32,6 +32,9 @@ public:
 
     // The user's choices; complete after the window ended with IDOK.
     ImportOptions& Options() { return options_; }
+    // The choices will be handed over as lines of text: Convert refuses an
+    // input path with a line break in it, which would split its line.
+    void RequireOneLinePath() { m_oneLinePath = true; }
 
     // ConverterHost
     int GetCurrentPage() const override { return currentPage_; }
@@ -71,6 +74,9 @@ private:
     bool FindRenderedPage(const std::string& imagePath) const;
     std::optional<PageObjectRef> PageReference(int page) const;
     void SetOpenLinkEnabled(bool enabled);
+    // A fault in the input path that the user must mend before Convert: the
+    // number of its message, or 0.
+    UINT InputPathFault() const;
 
     // Declaration order is construction order.
     int converted_ = 0;
@@ -98,4 +104,5 @@ private:
     CTabCtrl tabControl_;
     HICON windowIcon_ = nullptr;
     HCURSOR linkCursor_ = nullptr;  // the Open link's hover cursor
+    bool m_oneLinePath = false;
 };

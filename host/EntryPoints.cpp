@@ -51,6 +51,7 @@ int GetPDFInfo2(void*) {
     try {
         const ResultFile resultFile;  // named before the window shows
         CPDFtoDWG3Dlg window;
+        window.RequireOneLinePath();
         if (!RunConverter(window)) return 0;
         return resultFile.Write(window.Options()) ? 1 : 0;
     } catch (...) {

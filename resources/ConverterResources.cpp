@@ -42,6 +42,8 @@ void RegisterArtwork() {
 void RegisterStrings() {
     ResourceTable& table = ResourceTable::Instance();
     table.AddString(IDS_INPUT_EMPTY, "Input PDF file is empty.");
+    table.AddString(IDS_INPUT_LINE_BREAK,
+                    "Input PDF file path contains a line break. Rename the file or its folder and choose it again.");
     table.AddString(IDS_HELP, "Help");
     table.AddString(IDS_ABOUT, "About");
 }

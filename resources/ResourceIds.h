@@ -32,5 +32,6 @@ constexpr UINT IDC_POINTING_HAND = 1002;
 
 // Strings.
 constexpr UINT IDS_INPUT_EMPTY = 1;
+constexpr UINT IDS_INPUT_LINE_BREAK = 2;
 constexpr UINT IDS_HELP = 102;
 constexpr UINT IDS_ABOUT = 103;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "../preview/PdfFixture.h"
 #include "HostRun.h"
@@ -88,6 +89,105 @@ TEST_F(ConverterTest, EmptyPathIsReportedAndTheWindowStaysOpen) {
     EXPECT_EQ(run.exitStatus, 0);
     // A typed path without browsing: no document, so no pages.
     EXPECT_EQ(ResultFile(), ResultFileOf(pdf, "", "1.000000", 0));
+}
+
+// A file name may hold a line break. The result file has one line per value,
+// so Convert refuses such a path there, and the window stays open for another
+// choice; the out-parameters carry the path exactly. The file is chosen in
+// the built-in file dialog, as a user would pick it from the folder's list.
+TEST_F(ConverterTest, PathWithALineBreak) {
+    host.environment = "PDFIMPORT_FILE_DIALOG=builtin";
+    const std::string fine = MakeDocument("fine.pdf", 1);
+    const std::string message =
+        "message box: Input PDF file path contains a line break. Rename the file or its folder and choose it "
+        "again.\n";
+    for (const char* name : {"a\nb.pdf", "a\rb.pdf", "a\r\nb.pdf"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(name)));
+        std::filesystem::remove_all(host.File("docs"));
+        std::filesystem::create_directory(host.File("docs"));
+        const std::string pdf = MakeDocument(std::string("docs/") + name, 1);
+        // The folder, then its only file from the list.
+        const std::vector<std::string> choose{
+            "click 1006", "type 1122 " + host.File("docs"), "key Enter", "key shift+Tab", "key End", "key Enter"};
+
+        std::vector<std::string> script = choose;
+        script.insert(script.end(),
+                      {"click 1", "answer ok", "click 1006", "type 1122 " + fine, "key Enter", "click 1"});
+        HostResult run = host.Run(script, "GetPDFInfo2Out");
+        EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        EXPECT_EQ(ResultFile(), ResultFileOf(fine, ExpectedRanges(fine, {1}), "1.000000", 0));
+
+        script = choose;
+        script.push_back("click 1");
+        run = host.Run(script, "GetPDFInfo");
+        EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("InputFile: " + pdf + "\nRanglist: " + ExpectedRanges(pdf, {1}) + "\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.err.find("message box"), std::string::npos) << run.err;
+    }
+}
+
+// With no page selected the caller still receives a range list: empty, not
+// null.
+TEST_F(ConverterTest, NoPageSelectedHandsOverAnEmptyRangeList) {
+    const std::string ten = MakeDocument("ten.pdf", 10);
+    const std::string typed = host.File("typed.pdf");
+    struct Case {
+        const char* name;
+        std::vector<std::string> script;
+        std::string path;
+    } cases[] = {
+        {"typed path, no document", {"type 1032 " + typed, "click 1"}, typed},
+        {"page list naming no page",
+         {"click 1006", "choose-file " + ten, "click 1014", "type 1015 11,0,x", "click 1"},
+         ten},
+    };
+    for (const char* entry : {"GetPDFInfo", "GetPDFInfoOut"}) {
+        for (const Case& c : cases) {
+            const HostResult run = host.Run(c.script, entry);
+            EXPECT_EQ(run.exitStatus, 0) << entry << " " << c.name << "\n" << run.err;
+            EXPECT_NE(run.out.find("InputFile: " + c.path + "\nRanglist: \nScale it:"), std::string::npos)
+                << entry << " " << c.name << "\n"
+                << run.out;
+        }
+    }
+}
+
+// Open hands the path in the edit to the desktop, Help the help file beside
+// the library. A stand-in for xdg-open writes down what it was given.
+TEST_F(ConverterTest, OpenAndHelpHandTheirFileToTheDesktop) {
+    const std::string bin = host.File("bin");
+    const std::string opened = host.File("opened.txt");
+    std::filesystem::create_directory(bin);
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened << "'\n";
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    host.environment = "PATH='" + bin + "':\"$PATH\"";
+
+    const std::string pdf = MakeDocument("one.pdf", 1);
+    const std::string other = host.File("other.pdf");
+    const std::string help = (std::filesystem::canonical(PDFIMPORT_LIBRARY).parent_path() / "Velmont64.chm").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> script;
+        std::string expected;
+    } cases[] = {
+        {"Open", {"click 1006", "choose-file " + pdf, "click 1044", "key Escape"}, pdf},
+        {"Open after typing another path",
+         {"click 1006", "choose-file " + pdf, "type 1032 " + other, "click 1044", "key Escape"},
+         other},
+        {"Help", {"click 134", "menu 116", "key Escape"}, help},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(opened);
+        const HostResult run = host.Run(c.script);
+        EXPECT_EQ(run.exitStatus, 1) << c.name << "\n" << run.err;
+        // The opener runs apart from the host, which does not wait for it.
+        for (int i = 0; i < 1200 && HostRun::Read(opened).empty(); ++i) usleep(50 * 1000);
+        EXPECT_EQ(HostRun::Read(opened), c.expected + "\n") << c.name;
+        EXPECT_EQ(run.err.find("message box"), std::string::npos) << c.name << "\n" << run.err;
+    }
 }
 
 TEST_F(ConverterTest, CancellingTouchesNothing) {

@@ -35,6 +35,9 @@ public:
     std::string Host() const { return folder_.Path() + "/pdfimport-host"; }
     std::string File(const std::string& name) const { return folder_.File(name); }
 
+    // More of the host's environment, as NAME=value words for the shell.
+    std::string environment;
+
     HostResult Run(const std::vector<std::string>& script, const std::string& entry = "GetPDFInfo2Out",
                    const std::string& tempDir = "") const {
         const std::string scriptPath = File("user.script");
@@ -42,10 +45,10 @@ public:
             std::ofstream out(scriptPath);
             for (const std::string& line : script) out << line << '\n';
         }
-        const std::string command = "cd '" + Folder() + "' && TMPDIR='" + (tempDir.empty() ? Temp() : tempDir) +
-                                    "' PDFIMPORT_UI=offscreen PDFIMPORT_SCRIPT='" + scriptPath + "' '" + Host() +
-                                    "' --lib '" + PDFIMPORT_LIBRARY + "' --entry " + entry + " >'" + File("out.txt") +
-                                    "' 2>'" + File("err.txt") + "'";
+        const std::string command =
+            "cd '" + Folder() + "' && " + environment + " TMPDIR='" + (tempDir.empty() ? Temp() : tempDir) +
+            "' PDFIMPORT_UI=offscreen PDFIMPORT_SCRIPT='" + scriptPath + "' '" + Host() + "' --lib '" +
+            PDFIMPORT_LIBRARY + "' --entry " + entry + " >'" + File("out.txt") + "' 2>'" + File("err.txt") + "'";
         HostResult result;
         const int status = std::system(command.c_str());
         result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
