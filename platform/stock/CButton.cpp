@@ -195,6 +195,9 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             bool threeState = Type() == BS_3STATE || Type() == BS_AUTO3STATE;
             if (check == BST_INDETERMINATE && !threeState) check = BST_CHECKED;
             if (check != BST_CHECKED && check != BST_INDETERMINATE) check = BST_UNCHECKED;
+            // The checked radio button is its group's tab stop, so that the
+            // keyboard reaches a group whose buttons have none of their own.
+            if (IsRadio()) ModifyStyle(check == BST_CHECKED ? 0 : WS_TABSTOP, check == BST_CHECKED ? WS_TABSTOP : 0);
             if (check != m_check) {
                 m_check = check;
                 Invalidate(FALSE);

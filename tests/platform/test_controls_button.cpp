@@ -42,6 +42,43 @@ TEST_F(ButtonTest, AutoRadioButtonsCheckOnlyOneOfTheirGroup) {
     EXPECT_EQ(dlg->CountCommands(12, BN_CLICKED), 2);
 }
 
+// A radio group without tab stops of its own is reached by Tab through its
+// checked button; with none checked, Tab passes it by.
+TEST_F(ButtonTest, TheCheckedRadioButtonIsItsGroupsTabStop) {
+    RecordingDialog* dlg = MakeDialog({
+        Item(1, "Button", "OK", 5, 50, 50, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP),
+        Item(11, "Button", "One", 5, 5, 60, 10, BS_AUTORADIOBUTTON | WS_GROUP),
+        Item(12, "Button", "Two", 5, 20, 60, 10, BS_AUTORADIOBUTTON),
+        Item(13, "Button", "Plain", 5, 35, 60, 10, BS_RADIOBUTTON),
+    });
+    ASSERT_NE(dlg, nullptr);
+    CWnd* ok = dlg->GetDlgItem(1);
+    EXPECT_EQ(dlg->GetNextDlgTabItem(ok), ok) << "no button checked yet";
+    struct Step {
+        const char* what;
+        void (*act)(CWnd*);
+        int tabStop;
+    };
+    const Step steps[] = {
+        {"checked by its owner", [](CWnd* d) { d->CheckDlgButton(11, BST_CHECKED); }, 11},
+        {"clicked", [](CWnd* d) { d->GetDlgItem(12)->SendMessage(BM_CLICK); }, 12},
+        {"plain radio checked, the other cleared",
+         [](CWnd* d) {
+             d->CheckDlgButton(12, BST_UNCHECKED);
+             d->CheckDlgButton(13, BST_CHECKED);
+         },
+         13},
+    };
+    for (const Step& step : steps) {
+        step.act(dlg);
+        CWnd* next = dlg->GetNextDlgTabItem(ok);
+        EXPECT_EQ(next ? next->GetDlgCtrlID() : 0, step.tabStop) << step.what;
+        for (int id : {11, 12, 13})
+            EXPECT_EQ((dlg->GetDlgItem(id)->GetStyle() & WS_TABSTOP) != 0, id == step.tabStop)
+                << step.what << " " << id;
+    }
+}
+
 TEST_F(ButtonTest, CheckBoxesToggleByMouseSpaceAndClickMessage) {
     RecordingDialog* dlg = MakeDialog({
         Item(31, "Button", "Auto", 5, 5, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP),

@@ -1,0 +1,159 @@
+// The converter window by keyboard alone: Tab and Shift+Tab reach the shown
+// page's controls (its radio groups through their checked button) as well as
+// the window's own buttons, and the arrows move within a radio group.
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+#include "dialog/CPDFtoDWG3Dlg.h"
+#include "platform/drivers/offscreen/OffscreenDriver.h"
+#include "platform/stock/CTabCtrl.h"
+#include "platform/window/WindowManager.h"
+#include "resources/ConverterResources.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+constexpr int kExit = IDCANCEL;
+constexpr int kConvert = IDOK;
+constexpr int kTab = 1001;
+constexpr int kPrevious = 1002;
+constexpr int kNext = 1003;
+constexpr int kHelp = 134;
+constexpr int kPath = 1032;
+constexpr int kBrowse = 1006;
+constexpr int kAllPages = 1012;
+constexpr int kCurrentPage = 1013;
+constexpr int kPages = 1014;
+constexpr int kPageRange = 1015;
+constexpr int kScale = 1005;
+constexpr int kScaleToFit = 1023;
+constexpr int kSolid = 1024;
+constexpr int kKeepWidth = 1026;
+
+void Deliver(InputEvent event) { WindowManager::Instance().DeliverInput(event); }
+
+// A key as the keyboard gives it: down, its character, up.
+void Press(unsigned key, unsigned modifiers = 0, char typed = 0) {
+    InputEvent event;
+    event.modifiers = modifiers;
+    event.type = InputEvent::Type::KeyDown;
+    event.key = key;
+    Deliver(event);
+    if (typed) {
+        event.type = InputEvent::Type::Char;
+        event.key = static_cast<unsigned char>(typed);
+        Deliver(event);
+    }
+    event.type = InputEvent::Type::KeyUp;
+    event.key = key;
+    Deliver(event);
+}
+
+int FocusId() { return CWnd::GetFocus() ? CWnd::GetFocus()->GetDlgCtrlID() : 0; }
+
+class ConverterKeyboardTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::ostringstream log;
+    std::unique_ptr<CPDFtoDWG3Dlg> converter;
+
+    void SetUp() override {
+        ConverterResources::Register();
+        WindowManager::Instance().UseDriver(std::make_unique<OffscreenDriver>(log));
+        converter = std::make_unique<CPDFtoDWG3Dlg>(nullptr, folder.File("ImageSet.dat"));
+        ASSERT_TRUE(converter->Create(IDD_CONVERTER, nullptr));
+        converter->ShowWindow(SW_SHOW);
+    }
+    void TearDown() override { converter->DestroyWindow(); }
+
+    CWnd& Control(int id) {
+        CWnd* control = converter->FindDescendant(id);
+        EXPECT_NE(control, nullptr) << id;
+        return control ? *control : *converter;
+    }
+
+    // The focus after each of `count` presses of Tab (or Shift+Tab), from Exit.
+    std::vector<int> Cycle(size_t count, bool backwards = false) {
+        converter->GotoDlgCtrl(&Control(kExit));
+        std::vector<int> order;
+        for (size_t i = 0; i < count; ++i) {
+            Press(VK_TAB, backwards ? MK_SHIFT : 0, '\t');
+            order.push_back(FocusId());
+        }
+        return order;
+    }
+
+    void ClickTab(int index) {
+        auto& tabs = static_cast<CTabCtrl&>(Control(kTab));
+        CRect item;
+        tabs.GetItemRect(index, &item);
+        CPoint point = item.CenterPoint();
+        tabs.ClientToScreen(&point);
+        converter->ScreenToClient(&point);
+        InputEvent event;
+        event.window = converter->GetDriverWindow();
+        event.x = point.x;
+        event.y = point.y;
+        event.type = InputEvent::Type::MouseDown;
+        Deliver(event);
+        event.type = InputEvent::Type::MouseUp;
+        Deliver(event);
+    }
+};
+
+// The pages are created with the window, before the controls of its
+// template, so their controls come first; the focus starts in the path edit.
+TEST_F(ConverterKeyboardTest, TabReachesTheShownPageAndTheWindowsButtons) {
+    EXPECT_EQ(FocusId(), kPath) << "a path can be typed at once";
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<int> order;  // from Exit, once round
+    };
+    const Case cases[] = {
+        {"fresh window", [] {}, {kConvert, kHelp, kPath, kBrowse, kAllPages, kExit}},
+        {"page list chosen: its edit follows the checked radio button",
+         [this] { Control(kPages).SendMessage(BM_CLICK); },
+         {kConvert, kHelp, kPath, kBrowse, kPages, kPageRange, kExit}},
+        {"steps enabled by a document of several pages",
+         [this] {
+             Control(kPrevious).EnableWindow(TRUE);
+             Control(kNext).EnableWindow(TRUE);
+         },
+         {kConvert, kPrevious, kNext, kHelp, kPath, kBrowse, kPages, kPageRange, kExit}},
+        {"Advanced tab",
+         [this] { ClickTab(1); },
+         {kConvert, kPrevious, kNext, kHelp, kScale, kScaleToFit, kSolid, kKeepWidth, kExit}},
+        {"General tab again",
+         [this] { ClickTab(0); },
+         {kConvert, kPrevious, kNext, kHelp, kPath, kBrowse, kPages, kPageRange, kExit}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(Cycle(c.order.size()), c.order) << c.name;
+    }
+}
+
+TEST_F(ConverterKeyboardTest, ShiftTabGoesBack) {
+    EXPECT_EQ(Cycle(6, true), (std::vector<int>{kAllPages, kBrowse, kPath, kHelp, kConvert, kExit}));
+}
+
+// Left and Right choose within a radio group (Up and Down step the pages),
+// and the group's tab stop moves with the check.
+TEST_F(ConverterKeyboardTest, ArrowsChooseWithinARadioGroup) {
+    converter->GotoDlgCtrl(&Control(kAllPages));
+    Press(VK_RIGHT);
+    EXPECT_EQ(FocusId(), kCurrentPage);
+    EXPECT_EQ(Control(kCurrentPage).SendMessage(BM_GETCHECK), BST_CHECKED);
+    EXPECT_EQ(Control(kAllPages).SendMessage(BM_GETCHECK), BST_UNCHECKED);
+    EXPECT_EQ(Cycle(6), (std::vector<int>{kConvert, kHelp, kPath, kBrowse, kCurrentPage, kExit}));
+}
+
+}  // namespace
