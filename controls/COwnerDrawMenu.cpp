@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cwctype>
 
 #include "platform/WinUser.h"
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/ResourceTable.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/drawing/Utf8.h"
 #include "platform/menu/MenuTemplate.h"
 
 namespace {
@@ -352,14 +352,13 @@ LRESULT COwnerDrawMenu::FindMnemonic(UINT ch, UINT flags, CMenu* menu) {
     const std::vector<MenuItem>* items = MenuTable::Items(ownerDrawn->m_hMenu);
     if (!items) return 0;
     if (ownerDrawn->m_itemRecords.size() != items->size()) ownerDrawn->SyncRecords();
-    const std::wstring typed = SystemInfo::AnsiToWide(std::string(1, char(ch & 0xFF)));
-    const std::wstring key = std::wstring(L"&") + wchar_t(std::towlower(wint_t(typed[0])));
+    const std::wstring key = std::wstring(L"&") + wchar_t(Utf8::ToLower(char32_t(ch)));
     for (size_t i = 0; i < items->size(); ++i) {
         const MenuItem& item = (*items)[i];
         const CMenuItemData* record = (item.flags & MF_OWNERDRAW) ? ownerDrawn->FindRecord(item.itemData) : nullptr;
         std::wstring text = record ? record->text : SystemInfo::AnsiToWide(item.text);
         text.resize(std::min(text.size(), kMnemonicTextLimit));
-        for (wchar_t& c : text) c = wchar_t(std::towlower(wint_t(c)));
+        for (wchar_t& c : text) c = wchar_t(Utf8::ToLower(char32_t(c)));
         if (text.find(key) != std::wstring::npos) return MAKELRESULT(i, MNC_EXECUTE);
     }
     return 0;

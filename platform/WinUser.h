@@ -68,9 +68,14 @@ constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
+// wParam: the character typed, a code point (this framework's text is UTF-8;
+// a byte that is no UTF-8 comes as Utf8's raw-byte character).
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
+// lParam: the UTF-8 text the input method is composing (const char*), shown
+// at the caret until it is typed (WM_CHAR) or given up; empty when it ended.
+constexpr UINT WM_IME_COMPOSITION = 0x010F;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;

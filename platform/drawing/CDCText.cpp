@@ -7,6 +7,7 @@
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/FontInstance.h"
+#include "platform/drawing/Utf8.h"
 
 namespace {
 
@@ -25,19 +26,44 @@ bool IntersectRect(const RECT& a, const RECT& b, RECT* out) {
     return true;
 }
 
+// Control characters (C0 and C1) are not drawn and take no room.
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
 // Width of a run; tab stops (when tabWidth > 0) count from the run's start.
-// Control characters take no room.
 int RunWidth(FontInstance* font, const char* text, size_t length, int tabWidth) {
     long x64 = 0;
     const long tab64 = long(tabWidth) * 64;
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char ch = static_cast<unsigned char>(text[i]);
+    const std::string_view run(text, length);
+    for (size_t i = 0, size = 0; i < length; i += size) {
+        const char32_t ch = Utf8::Decode(run, i, &size);
         if (ch == '\t' && tab64 > 0)
             x64 = (x64 / tab64 + 1) * tab64;
-        else if (ch >= 32)
-            x64 += font->GetGlyph(ch).advance64;
+        else if (!IsControl(ch))
+            x64 += font->GetGlyph(Utf8::Shown(ch)).advance64;
     }
     return int((x64 + 32) >> 6);
+}
+
+// Where a mark without advance (an accent typed after its letter, drawn from
+// a face other than the letter's) goes: centred over the letter's ink and,
+// when above the baseline, clear of its top. HarfBuzz would place it from
+// the face's own tables; the faces at hand have none for the letters of
+// another face, and centring is what they would say for a single accent.
+struct MarkPlacement {
+    int dx = 0, dy = 0;  // dy: pixels up
+};
+
+MarkPlacement PlaceMark(const FontInstance::Glyph& base, int basePen, const FontInstance::Glyph& mark, int markPen,
+                        int emPixels) {
+    MarkPlacement place;
+    if (mark.width == 0 || base.width == 0) return place;
+    const int baseCentre = 2 * (basePen + base.left) + base.width;
+    const int markCentre = 2 * (markPen + mark.left) + mark.width;
+    place.dx = (baseCentre - markCentre) / 2;
+    const int markBottom = mark.top - mark.height;
+    const int gap = std::max(1, emPixels / 16);
+    if (markBottom > 0 && markBottom < base.top + gap) place.dy = base.top + gap - markBottom;
+    return place;
 }
 
 // Removes single '&' markers ("&&" stands for '&') and reports where the
@@ -112,7 +138,8 @@ void ApplyEndEllipsis(FontInstance* font, TextLine* line, int maxWidth, int tabW
     const std::string dots = "...";
     const int dotsWidth = RunWidth(font, dots.data(), dots.size(), 0);
     std::string text = line->text;
-    while (!text.empty() && RunWidth(font, text.data(), text.size(), tabWidth) + dotsWidth > maxWidth) text.pop_back();
+    while (!text.empty() && RunWidth(font, text.data(), text.size(), tabWidth) + dotsWidth > maxWidth)
+        text.erase(Utf8::PreviousBoundary(text, text.size()));
     line->text = text + dots;
     if (line->underline >= int(text.size())) line->underline = -1;
     line->width = RunWidth(font, line->text.data(), line->text.size(), tabWidth);
@@ -168,21 +195,33 @@ int CDC::DrawRun(FontInstance* font, const std::string& text, int x, int baselin
     long pen64 = 0;
     const long tab64 = long(tabWidth) * 64;
     int underlineLeft = 0, underlineRight = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char ch = static_cast<unsigned char>(text[i]);
+    // The last letter drawn, for the marks that follow it.
+    FontInstance::Glyph base;
+    int basePen = 0;
+    for (size_t i = 0, size = 0; i < text.size(); i += size) {
+        const char32_t ch = Utf8::Decode(text, i, &size);
         if (ch == '\t' && tab64 > 0) {
             pen64 = (pen64 / tab64 + 1) * tab64;
             continue;
         }
-        if (ch < 32) continue;
-        const FontInstance::Glyph& glyph = font->GetGlyph(ch);
+        if (IsControl(ch)) continue;
+        const FontInstance::Glyph& glyph = font->GetGlyph(Utf8::Shown(ch));
         const int pen = int((pen64 + 32) >> 6);
+        if (glyph.advance64 == 0 && Utf8::Extends(ch)) {
+            const MarkPlacement place = PlaceMark(base, basePen, glyph, pen, font->EmPixels());
+            BlendCoverage(glyph, x + pen + place.dx + glyph.left, baseline - place.dy - glyph.top, clip, ink);
+            continue;
+        }
         BlendCoverage(glyph, x + pen + glyph.left, baseline - glyph.top, clip, ink);
         pen64 += glyph.advance64;
         if (int(i) == underline) {
             underlineLeft = pen;
             underlineRight = int((pen64 + 32) >> 6);
         }
+        base.left = glyph.left;
+        base.width = glyph.width;
+        base.top = glyph.top;
+        basePen = pen;
     }
     const int pen = int((pen64 + 32) >> 6);
     const int thickness = font->UnderlineThickness();
@@ -201,10 +240,11 @@ void CDC::DrawRotatedRun(FontInstance* font, const std::string& text, int x, int
     // Pen position in 1/64 pixel; FreeType's advance is y-up.
     long penX = long(x) * 64, penY = long(baseline) * 64;
     const uint32_t ink = DevicePixel(state_.textColour);
-    for (unsigned char ch : text) {
-        if (ch < 32) continue;
+    for (size_t i = 0, size = 0; i < text.size(); i += size) {
+        const char32_t ch = Utf8::Decode(text, i, &size);
+        if (IsControl(ch)) continue;
         long dx = 0, dy = 0;
-        const FontInstance::Glyph& glyph = font->GetRotatedGlyph(ch, &dx, &dy);
+        const FontInstance::Glyph& glyph = font->GetRotatedGlyph(Utf8::Shown(ch), &dx, &dy);
         const int gx = int((penX + 32) >> 6) + glyph.left;
         const int gy = int((penY + 32) >> 6) - glyph.top;
         BlendCoverage(glyph, gx, gy, nullptr, ink);

@@ -22,6 +22,7 @@ struct FontInstance::FaceHandle {
 namespace {
 
 constexpr int kMaxEmPixels = 2048;  // keeps glyph bitmaps within reason
+constexpr size_t kMaxCachedGlyphs = 4096;
 
 FT_Library Library() {
     static FT_Library library = nullptr;
@@ -31,16 +32,6 @@ FT_Library Library() {
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
     }
     return library;
-}
-
-// Text is 8-bit ANSI (Windows-1252); its 0x80-0x9F range differs from Latin-1.
-FT_ULong ToUnicode(unsigned char ch) {
-    static const uint16_t cp1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    if (ch >= 0x80 && ch < 0xA0) return cp1252[ch - 0x80];
-    return ch;
 }
 
 std::string CacheKey(const LOGFONT& lf) {
@@ -130,26 +121,56 @@ bool FontInstance::Load(const LOGFONT& lf) {
         if (xPixels < 1) xPixels = 1;
     }
     if (FT_Set_Pixel_Sizes(face, FT_UInt(xPixels), FT_UInt(emPixels_)) != 0) return false;
+    xPixels_ = xPixels;
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-
-    syntheticBold_ = weight_ >= FW_SEMIBOLD && !(face->style_flags & FT_STYLE_FLAG_BOLD);
-    syntheticItalic_ = italic_ && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
 
     underlinePos_ = std::max(1, int(std::lround(-double(face->underline_position) * emPixels_ / upem)));
     underlineThickness_ = std::max(1, int(std::lround(double(face->underline_thickness) * emPixels_ / upem)));
     strikeoutPos_ = std::max(1, int(std::lround(double(strikeoutUnits) * emPixels_ / upem)));
 
     long total64 = 0;
-    for (unsigned char c = 'a'; c <= 'z'; ++c) total64 += GetGlyph(c).advance64;
-    for (unsigned char c = 'A'; c <= 'Z'; ++c) total64 += GetGlyph(c).advance64;
+    for (char32_t c = 'a'; c <= 'z'; ++c) total64 += GetGlyph(c).advance64;
+    for (char32_t c = 'A'; c <= 'Z'; ++c) total64 += GetGlyph(c).advance64;
     aveCharWidth_ = int((total64 + 52 * 32) / (52 * 64));
     maxCharWidth_ = 0;
-    for (int c = 32; c < 256; ++c) maxCharWidth_ = std::max(maxCharWidth_, GetGlyph(uint8_t(c)).advance);
+    for (char32_t c = 32; c < 256; ++c)
+        if (c < 0x7F || c >= 0xA0) maxCharWidth_ = std::max(maxCharWidth_, GetGlyph(c).advance);
     return true;
 }
 
-bool FontInstance::RenderGlyph(unsigned char ch, bool rotated, Glyph* glyph, long* dx64, long* dy64) {
-    FT_Face face = face_->face;
+FontInstance::FaceHandle* FontInstance::FallbackFace(const std::string& file, int index) {
+    auto& slot = fallbacks_[{file, index}];
+    if (slot) return slot->face ? slot.get() : nullptr;
+    slot.reset(new FaceHandle());
+    FT_Face face = nullptr;
+    if (FT_New_Face(Library(), file.c_str(), index, &face) != 0) return nullptr;
+    slot->face = face;
+    // The same size and the same narrowing as the face it stands in for.
+    if (FT_Set_Pixel_Sizes(face, FT_UInt(xPixels_), FT_UInt(emPixels_)) != 0 ||
+        FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+        FT_Done_Face(face);
+        slot->face = nullptr;
+        return nullptr;
+    }
+    return slot.get();
+}
+
+FontInstance::FaceHandle* FontInstance::FaceFor(char32_t ch, unsigned* glyphIndex) {
+    *glyphIndex = FT_Get_Char_Index(face_->face, FT_ULong(ch));
+    if (*glyphIndex != 0) return face_.get();
+    FontResolver::Match match;
+    if (FontResolver::ResolveFallback(ch, weight_, italic_, &match)) {
+        if (FaceHandle* fallback = FallbackFace(match.file, match.index)) {
+            *glyphIndex = FT_Get_Char_Index(fallback->face, FT_ULong(ch));
+            if (*glyphIndex != 0) return fallback;
+        }
+    }
+    return face_.get();
+}
+
+bool FontInstance::RenderGlyph(char32_t ch, bool rotated, Glyph* glyph, long* dx64, long* dy64) {
+    FT_UInt index = 0;
+    FT_Face face = FaceFor(ch, &index)->face;
     if (rotated) {
         const double angle = escapement_ * M_PI / 1800.0;
         FT_Matrix matrix;
@@ -159,18 +180,20 @@ bool FontInstance::RenderGlyph(unsigned char ch, bool rotated, Glyph* glyph, lon
         matrix.yy = FT_Fixed(std::cos(angle) * 0x10000);
         FT_Set_Transform(face, &matrix, nullptr);
     }
-    const FT_UInt index = FT_Get_Char_Index(face, ToUnicode(ch));
     FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
     FT_Error error = FT_Load_Glyph(face, index, flags);
     if (rotated) FT_Set_Transform(face, nullptr, nullptr);
     if (error != 0) return false;
     FT_GlyphSlot slot = face->glyph;
+    // Bold or slanted by hand where the face has no such style.
+    const bool syntheticBold = weight_ >= FW_SEMIBOLD && !(face->style_flags & FT_STYLE_FLAG_BOLD);
+    const bool syntheticItalic = italic_ && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        if (syntheticItalic_) {
+        if (syntheticItalic) {
             FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees
             FT_Outline_Transform(&slot->outline, &shear);
         }
-        if (syntheticBold_) FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(32, emPixels_ * 2));
+        if (syntheticBold) FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(32, emPixels_ * 2));
     }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
     const FT_Bitmap& bitmap = slot->bitmap;
@@ -181,7 +204,7 @@ bool FontInstance::RenderGlyph(unsigned char ch, bool rotated, Glyph* glyph, lon
     // Hinted advances: whole pixels that match the hinted outlines, so
     // letters sit evenly; they add up to the design widths closely enough
     // for the dialog layouts (8 pt: 6.4 pixels on average).
-    glyph->advance64 = long(slot->advance.x) + (syntheticBold_ && !rotated ? 64 : 0);
+    glyph->advance64 = long(slot->advance.x) + (syntheticBold && !rotated ? 64 : 0);
     glyph->advance = int((glyph->advance64 + 32) >> 6);
     if (dx64) *dx64 = slot->advance.x;
     if (dy64) *dy64 = slot->advance.y;
@@ -198,17 +221,29 @@ bool FontInstance::RenderGlyph(unsigned char ch, bool rotated, Glyph* glyph, lon
     return true;
 }
 
-const FontInstance::Glyph& FontInstance::GetGlyph(unsigned char ch) {
-    if (!haveGlyph_[ch]) {
-        haveGlyph_[ch] = true;
-        if (!RenderGlyph(ch, false, &glyphs_[ch], nullptr, nullptr)) glyphs_[ch] = Glyph();
+const FontInstance::Glyph& FontInstance::GetGlyph(char32_t ch) {
+    if (ch < 256) {
+        if (!haveGlyph_[ch]) {
+            haveGlyph_[ch] = true;
+            if (!RenderGlyph(ch, false, &glyphs_[ch], nullptr, nullptr)) glyphs_[ch] = Glyph();
+        }
+        return glyphs_[ch];
     }
-    return glyphs_[ch];
+    auto it = otherGlyphs_.find(ch);
+    if (it == otherGlyphs_.end()) {
+        // Hostile text may use any number of characters; the cache stays small.
+        if (otherGlyphs_.size() >= kMaxCachedGlyphs) otherGlyphs_.clear();
+        Glyph glyph;
+        if (!RenderGlyph(ch, false, &glyph, nullptr, nullptr)) glyph = Glyph();
+        it = otherGlyphs_.emplace(ch, std::move(glyph)).first;
+    }
+    return it->second;
 }
 
-const FontInstance::Glyph& FontInstance::GetRotatedGlyph(unsigned char ch, long* dx64, long* dy64) {
+const FontInstance::Glyph& FontInstance::GetRotatedGlyph(char32_t ch, long* dx64, long* dy64) {
     auto it = rotated_.find(ch);
     if (it == rotated_.end()) {
+        if (rotated_.size() >= kMaxCachedGlyphs) rotated_.clear();
         RotatedGlyph entry;
         if (!RenderGlyph(ch, true, &entry.glyph, &entry.dx64, &entry.dy64)) entry = RotatedGlyph();
         it = rotated_.emplace(ch, std::move(entry)).first;

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -25,11 +26,13 @@ public:
     static std::shared_ptr<FontInstance> Get(const LOGFONT& logFont);
     ~FontInstance();
 
-    // Unrotated glyph of an 8-bit (Latin-1) character.
-    const Glyph& GetGlyph(unsigned char ch);
+    // Unrotated glyph of a character (a code point). One the face lacks
+    // comes from a face that has it, at the same size; one that no face
+    // has is the face's own "missing" glyph.
+    const Glyph& GetGlyph(char32_t ch);
     // Glyph turned by the font's escapement; advance along the baseline
     // is returned in (dx, dy) in 1/64 pixel.
-    const Glyph& GetRotatedGlyph(unsigned char ch, long* dx64, long* dy64);
+    const Glyph& GetRotatedGlyph(char32_t ch, long* dx64, long* dy64);
 
     int Ascent() const { return ascent_; }
     int Descent() const { return descent_; }
@@ -52,10 +55,15 @@ public:
 private:
     FontInstance() = default;
     bool Load(const LOGFONT& logFont);
-    bool RenderGlyph(unsigned char ch, bool rotated, Glyph* glyph, long* dx64, long* dy64);
-
+    bool RenderGlyph(char32_t ch, bool rotated, Glyph* glyph, long* dx64, long* dy64);
     struct FaceHandle;
+    // The face to draw `ch` with and its glyph index there.
+    FaceHandle* FaceFor(char32_t ch, unsigned* glyphIndex);
+    FaceHandle* FallbackFace(const std::string& file, int index);
+
     std::unique_ptr<FaceHandle> face_;
+    std::map<std::pair<std::string, int>, std::unique_ptr<FaceHandle>> fallbacks_;
+    int xPixels_ = 0;
     std::string file_;
     int emPixels_ = 0;
     int ascent_ = 0, descent_ = 0;
@@ -63,13 +71,13 @@ private:
     int underlinePos_ = 1, underlineThickness_ = 1, strikeoutPos_ = 3;
     int weight_ = 400;
     bool italic_ = false, underline_ = false, strikeOut_ = false;
-    bool syntheticBold_ = false, syntheticItalic_ = false;
     int escapement_ = 0;
-    Glyph glyphs_[256];
+    Glyph glyphs_[256];  // Latin-1, the text of the templates
     bool haveGlyph_[256] = {};
+    std::unordered_map<char32_t, Glyph> otherGlyphs_;  // a reference lasts until the next GetGlyph
     struct RotatedGlyph {
         Glyph glyph;
         long dx64 = 0, dy64 = 0;
     };
-    std::map<unsigned char, RotatedGlyph> rotated_;
+    std::map<char32_t, RotatedGlyph> rotated_;
 };

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <tuple>
+#include <vector>
 
 #include <fontconfig/fontconfig.h>
 
@@ -20,6 +22,38 @@ std::string Lower(std::string s) {
 FcConfig* Config() {
     static FcConfig* config = FcInitLoadConfigAndFonts();
     return config;
+}
+
+// A pattern for fontconfig's matching: family, weight and slant.
+FcPattern* FacePattern(const std::string& family, bool bold, bool italic) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    return pattern;
+}
+
+// The best match of a pattern; the file is empty when there is none.
+// `charset` gets a copy of the matched face's characters when asked for.
+FontResolver::Match BestMatch(FcConfig* config, FcPattern* pattern, FcCharSet** charset) {
+    FontResolver::Match found;
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* best = FcFontMatch(config, pattern, &result);
+    if (!best) return found;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(best, FC_FILE, 0, &file) == FcResultMatch && file) {
+        found.file = reinterpret_cast<const char*>(file);
+        if (FcPatternGetInteger(best, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
+    }
+    FcCharSet* characters = nullptr;
+    if (charset && FcPatternGetCharSet(best, FC_CHARSET, 0, &characters) == FcResultMatch)
+        *charset = FcCharSetCopy(characters);
+    FcPatternDestroy(best);
+    return found;
 }
 
 }  // namespace
@@ -85,27 +119,50 @@ bool FontResolver::Resolve(const std::string& face, int weight, bool italic, Mat
 
     Match found;
     if (FcConfig* config = Config()) {
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* best = FcFontMatch(config, pattern, &result);
-        if (best) {
-            FcChar8* file = nullptr;
-            int index = 0;
-            if (FcPatternGetString(best, FC_FILE, 0, &file) == FcResultMatch && file) {
-                found.file = reinterpret_cast<const char*>(file);
-                if (FcPatternGetInteger(best, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
-            }
-            FcPatternDestroy(best);
-        }
+        FcPattern* pattern = FacePattern(family, bold, italic);
+        found = BestMatch(config, pattern, nullptr);
         FcPatternDestroy(pattern);
     }
     cache[key] = found;
     *match = found;
     return !found.file.empty();
+}
+
+bool FontResolver::ResolveFallback(char32_t c, int weight, bool italic, Match* match) {
+    // Faces found before are asked first: a Chinese name needs one face for
+    // all its characters, not one fontconfig match per character.
+    struct Fallback {
+        Match match;
+        bool bold, italic;
+        FcCharSet* characters;  // kept for the process, as the faces are
+    };
+    static std::vector<Fallback> found;
+    static std::set<std::tuple<char32_t, bool, bool>> missing;  // no face has these
+    const bool bold = weight >= FW_SEMIBOLD;
+    if (missing.count({c, bold, italic})) return false;
+    for (const Fallback& f : found) {
+        if (f.bold == bold && f.italic == italic && FcCharSetHasChar(f.characters, FcChar32(c))) {
+            *match = f.match;
+            return true;
+        }
+    }
+    FcConfig* config = Config();
+    if (!config) return false;
+    FcPattern* pattern = FacePattern("sans-serif", bold, italic);
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, FcChar32(c));
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+    FcCharSet* characters = nullptr;
+    const Match best = BestMatch(config, pattern, &characters);
+    FcPatternDestroy(pattern);
+    // Fontconfig always names a face; it may still lack the character.
+    if (best.file.empty() || !characters || !FcCharSetHasChar(characters, FcChar32(c))) {
+        if (characters) FcCharSetDestroy(characters);
+        missing.insert({c, bold, italic});
+        return false;
+    }
+    found.push_back(Fallback{best, bold, italic, characters});
+    *match = best;
+    return true;
 }

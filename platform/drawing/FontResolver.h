@@ -22,4 +22,9 @@ public:
     // File of the best match for face, weight (FW_*) and italic; false when
     // fontconfig knows no font at all.
     static bool Resolve(const std::string& face, int weight, bool italic, Match* match);
+    // A face that has the character `c`, for text the requested face cannot
+    // show (Cyrillic in a Latin face, Chinese, symbols): fontconfig's best
+    // sans-serif face with that character, weight and slant. False when no
+    // installed face has it.
+    static bool ResolveFallback(char32_t c, int weight, bool italic, Match* match);
 };

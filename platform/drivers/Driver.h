@@ -34,13 +34,15 @@ struct InputEvent {
         Script,    // a scripted action for the framework to carry out
         Leave,     // the pointer left the window
         Activate,  // the desktop gave the window the keyboard focus
+        Compose,   // the input method's text being composed, in `text` (empty: composing ended)
     };
     Type type = Type::MouseMove;
     int window = 0;            // driver window
     int x = 0, y = 0;          // client coordinates of that window
     int button = 0;            // 0 left, 1 right, 2 middle
     bool doubleClick = false;  // MouseDown: the second press of a double click
-    unsigned key = 0;          // virtual key, or the character of Char
+    unsigned key = 0;          // virtual key, or the character of Char (a code point, or Utf8 raw byte)
+    std::string text;          // Compose: UTF-8
     unsigned modifiers = 0;    // MK_SHIFT | MK_CONTROL
     ScriptAction action;       // Script events
 };
@@ -90,9 +92,12 @@ public:
     // The window as desktop services name their parent windows ("x11:<hex
     // id>", "wayland:<handle>"); empty when the driver cannot tell.
     virtual std::string DesktopWindowId(int) const { return std::string(); }
-    // The desktop's clipboard, where the driver reaches one (8-bit text).
+    // The desktop's clipboard, where the driver reaches one (UTF-8 text).
     virtual bool SetClipboardText(const std::string&) { return false; }
     virtual bool GetClipboardText(std::string&) { return false; }
+    // Where text is typed into the window now (client coordinates of the
+    // caret's line), for the input method to show its candidates beside it.
+    virtual void SetTextInputArea(int, const RECT&) {}
 
     // Every message box text, as it is shown.
     virtual void MessageBoxShown(const std::string& text) = 0;

@@ -19,8 +19,12 @@ std::string& LastFolder() {
 }
 
 std::string WorkingFolder() {
-    char buffer[4096];
-    if (getcwd(buffer, sizeof buffer)) return buffer;
+    // As long as the system allows: paths have no fixed limit here.
+    if (char* folder = getcwd(nullptr, 0)) {
+        std::string path = folder;
+        std::free(folder);
+        return path;
+    }
     const char* home = std::getenv("HOME");
     return home && *home ? home : "/";
 }

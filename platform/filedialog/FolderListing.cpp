@@ -7,8 +7,9 @@
 #include <memory>
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
+
+#include "platform/drawing/Utf8.h"
 
 namespace {
 
@@ -16,9 +17,25 @@ struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
+// Names compare character by character with the letter case of every
+// alphabet ignored, in code point order; names equal so compare by their
+// bytes. A byte that is no UTF-8 sorts by its value among the characters of
+// U+DC80..U+DCFF (Utf8), so such names are listed in a stable place too.
+int CompareFolded(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0, lengthA = 0, lengthB = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t ca = Utf8::ToLower(Utf8::Decode(a, i, &lengthA));
+        const char32_t cb = Utf8::ToLower(Utf8::Decode(b, j, &lengthB));
+        if (ca != cb) return ca < cb ? -1 : 1;
+        i += lengthA;
+        j += lengthB;
+    }
+    return (i < a.size()) - (j < b.size());
+}
+
 bool NameLess(const FolderEntry& a, const FolderEntry& b) {
     if (a.folder != b.folder) return a.folder;
-    const int folded = strcasecmp(a.name.c_str(), b.name.c_str());
+    const int folded = CompareFolded(a.name, b.name);
     return folded != 0 ? folded < 0 : a.name < b.name;
 }
 

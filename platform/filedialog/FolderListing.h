@@ -1,7 +1,8 @@
 #pragma once
 
 // What a folder holds for an open-file dialog: its sub-folders and the files
-// a filter takes, each group sorted by name with the letter case ignored.
+// a filter takes, each group sorted by name with the letter case of every
+// alphabet ignored (code point order: "Zebra" before "Äpfel", "Ярус" after both).
 // Hidden names (starting with a dot) are left out, so are entries that are
 // neither folders nor regular files (devices, pipes, dangling links), which
 // could not be opened as a document. Also the lexical path arithmetic the

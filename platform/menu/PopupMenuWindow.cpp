@@ -1,12 +1,12 @@
 #include "platform/menu/PopupMenuWindow.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/drawing/Utf8.h"
 #include "platform/window/CPaintDC.h"
 #include "platform/window/WindowManager.h"
 
@@ -263,7 +263,7 @@ void PopupMenuWindow::MouseOutside(UINT message, CPoint point) {
 }
 
 void PopupMenuWindow::OnCharacter(UINT ch) {
-    int lower = std::tolower(int(ch & 0xFF));
+    const char32_t lower = Utf8::ToLower(char32_t(ch));
     std::vector<int> matches;
     for (size_t i = 0; i < m_items.size(); ++i) {
         const std::string& text = m_items[i].text;
@@ -273,7 +273,8 @@ void PopupMenuWindow::OnCharacter(UINT ch) {
                 ++k;
                 continue;
             }
-            if (std::tolower(static_cast<unsigned char>(text[k + 1])) == lower) matches.push_back(int(i));
+            size_t length = 0;
+            if (Utf8::ToLower(Utf8::Decode(text, k + 1, &length)) == lower) matches.push_back(int(i));
             break;
         }
     }

@@ -1,12 +1,12 @@
 #include "platform/stock/CEdit.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/drawing/Utf8.h"
 #include "platform/window/CClientDC.h"
 #include "platform/window/CPaintDC.h"
 #include "platform/window/Clipboard.h"
@@ -67,9 +67,16 @@ int CEdit::GetCaretIndex() const { return int(Model().Caret()); }
 
 int CEdit::GetScrollOffset() const { return Model().ScrollOffset(); }
 
+size_t CEdit::CharactersIn(size_t bytes) const {
+    const std::string& text = Model().Text();
+    size_t count = 0;
+    for (size_t p = 0; p < std::min(bytes, text.size()); p = Utf8::NextBoundary(text, p)) ++count;
+    return count;
+}
+
 std::string CEdit::DisplayText() const {
     const std::string& text = Model().Text();
-    if (GetStyle() & ES_PASSWORD) return std::string(text.size(), '*');
+    if (GetStyle() & ES_PASSWORD) return std::string(CharactersIn(text.size()), '*');
     return text;
 }
 
@@ -86,8 +93,10 @@ CRect CEdit::TextArea() const {
 int CEdit::PrefixWidth(size_t count) const {
     CClientDC dc(const_cast<CEdit*>(this));
     dc.SelectObject(ClassicLook::ControlFont(this));
-    std::string shown = DisplayText();
-    return dc.GetTextExtent(shown.substr(0, std::min(count, shown.size()))).cx;
+    // A password shows one star for each character.
+    if (GetStyle() & ES_PASSWORD) return dc.GetTextExtent(std::string(CharactersIn(count), '*')).cx;
+    const std::string& text = Model().Text();
+    return dc.GetTextExtent(text.data(), int(std::min(count, text.size()))).cx;
 }
 
 int CEdit::TextOrigin() const {
@@ -123,15 +132,22 @@ bool CEdit::Insert(const std::string& text) {
     EditLineModel& model = Model();
     std::string filtered;
     for (char c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if ((GetStyle() & ES_NUMBER) && !std::isdigit(u)) continue;
-        if (GetStyle() & ES_UPPERCASE) c = char(std::toupper(u));
-        if (GetStyle() & ES_LOWERCASE) c = char(std::tolower(u));
+        // Bytes of ASCII only: the bytes of other characters are no letters.
+        const bool ascii = static_cast<unsigned char>(c) < 0x80;
+        if ((GetStyle() & ES_NUMBER) && !(c >= '0' && c <= '9')) continue;
+        if (ascii && (GetStyle() & ES_UPPERCASE) && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (ascii && (GetStyle() & ES_LOWERCASE) && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
         filtered += c;
     }
     if (m_limit > 0) {
+        // The limit counts bytes, as the buffers it protects do; what does
+        // not fit is left out a whole character at a time.
         size_t room = m_limit - std::min<size_t>(m_limit, model.Text().size() - (model.SelEnd() - model.SelStart()));
-        filtered.resize(std::min(filtered.size(), room));
+        if (filtered.size() > room) {
+            size_t cut = room;
+            if (!Utf8::IsBoundary(filtered, cut)) cut = Utf8::PreviousBoundary(filtered, cut);
+            filtered.resize(cut);
+        }
     }
     std::string before = model.Text();
     EditLineModel saved = model;
@@ -185,6 +201,11 @@ bool CEdit::OnKeyDown(UINT key) {
 
 void CEdit::OnCharacter(UINT ch) {
     EditLineModel& model = Model();
+    // What the input method composed arrives typed.
+    if (!m_composition.empty()) {
+        m_composition.clear();
+        Invalidate(FALSE);
+    }
     if (ch == 0x01) {  // Ctrl+A
         model.SelectAll();
         CommitEdit(model.Text());
@@ -209,8 +230,18 @@ void CEdit::OnCharacter(UINT ch) {
         CommitEdit(before);
         return;
     }
-    if (ch < 0x20 || ch == 0x7F || ch > 0xFF) return;
-    Insert(std::string(1, char(ch)));
+    // Controls (C0 and C1) are no text; a character is a code point, or a
+    // byte that is no UTF-8 (Utf8::IsRawByte).
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0) || ch > 0x10FFFF) return;
+    Insert(Utf8::Encode(char32_t(ch)));
+}
+
+void CEdit::OnComposition(const char* text) {
+    m_composition.clear();
+    if (!IsReadOnly() && text)
+        for (const char* c = text; *c; ++c)
+            if (EditLineModel::IsStorable(*c)) m_composition += *c;
+    Invalidate(FALSE);
 }
 
 void CEdit::OnMouseDown(WPARAM flags, CPoint point, bool doubleClick) {
@@ -219,12 +250,7 @@ void CEdit::OnMouseDown(WPARAM flags, CPoint point, bool doubleClick) {
     size_t pos =
         model.PositionAt(point.x - TextOrigin() - model.ScrollOffset(), [this](size_t n) { return PrefixWidth(n); });
     if (doubleClick) {
-        // The word under the pointer.
-        const std::string& text = model.Text();
-        size_t start = pos, end = pos;
-        while (start > 0 && !std::isspace(static_cast<unsigned char>(text[start - 1]))) --start;
-        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-        model.Select(start, end);
+        model.SelectWordAt(pos);
     } else {
         model.MoveTo(pos, (flags & MK_SHIFT) != 0);
         m_selecting = true;
@@ -280,6 +306,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_KILLFOCUS:
             m_selecting = false;
+            m_composition.clear();
             Invalidate(FALSE);
             Notify(EN_KILLFOCUS);
             return 0;
@@ -294,6 +321,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_CHAR: OnCharacter(UINT(wParam)); return 0;
+        case WM_IME_COMPOSITION: OnComposition(reinterpret_cast<const char*>(lParam)); return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             OnMouseDown(wParam, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), message == WM_LBUTTONDBLCLK);
@@ -369,10 +397,15 @@ void CEdit::Paint() {
     std::string shown = DisplayText();
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(textColour);
-    dc.TextOut(x, top, shown);
 
     const EditLineModel& model = Model();
     bool focused = HasFocus();
+    if (focused && !m_composition.empty()) {
+        PaintComposition(dc, x, top, int(metrics.tmHeight));
+        dc.RestoreDC(-1);
+        return;
+    }
+    dc.TextOut(x, top, shown);
     if (model.HasSelection() && (focused || (GetStyle() & ES_NOHIDESEL)) && enabled) {
         int left = x + PrefixWidth(model.SelStart());
         int right = x + PrefixWidth(model.SelEnd());
@@ -387,5 +420,30 @@ void CEdit::Paint() {
         const int caretWidth = ClassicLook::LineWidth();
         if (caretX >= area.left - caretWidth && caretX < area.right + caretWidth)
             dc.FillSolidRect(caretX, top, caretWidth, metrics.tmHeight, GetSysColor(COLOR_WINDOWTEXT));
+        ShowInputMethodAt(CRect(caretX, top, caretX + caretWidth, top + metrics.tmHeight));
     }
+}
+
+void CEdit::PaintComposition(CDC& dc, int x, int top, int height) {
+    // The text being composed stands at the caret, underlined, with the caret
+    // after it; the selection it will replace is not shown meanwhile.
+    const EditLineModel& model = Model();
+    const std::string& text = model.Text();
+    const std::string before = text.substr(0, model.Caret());
+    const int left = x + dc.GetTextExtent(before).cx;
+    const int right = left + dc.GetTextExtent(m_composition).cx;
+    dc.TextOut(x, top, before + m_composition + text.substr(model.Caret()));
+    const int line = ClassicLook::LineWidth();
+    dc.FillSolidRect(CRect(left, top + height - line, right, top + height), dc.GetTextColor());
+    dc.FillSolidRect(right, top, line, height, GetSysColor(COLOR_WINDOWTEXT));
+    ShowInputMethodAt(CRect(left, top, right + line, top + height));
+}
+
+void CEdit::ShowInputMethodAt(const CRect& line) {
+    CWnd* top = GetTopLevelParent();
+    if (!top) return;
+    CRect area = line;
+    ClientToScreen(&area);
+    top->ScreenToClient(&area);
+    WindowManager::Instance().GetDriver().SetTextInputArea(top->GetDriverWindow(), area);
 }

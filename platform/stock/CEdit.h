@@ -12,6 +12,8 @@
 #include "platform/stock/EditLineModel.h"
 #include "platform/window/CWnd.h"
 
+class CDC;
+
 constexpr UINT EM_REPLACESEL = 0x00C2;
 constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr UINT EM_SETREADONLY = 0x00CF;
@@ -50,6 +52,8 @@ private:
     bool IsReadOnly() const { return (GetStyle() & ES_READONLY) != 0; }
     bool HasFocus() const { return GetFocus() == this; }
     std::string DisplayText() const;
+    // Characters in the text's first `bytes` bytes.
+    size_t CharactersIn(size_t bytes) const;
     CRect TextArea() const;
     int PrefixWidth(size_t count) const;
     int TextOrigin() const;  // x of the text's start in client coordinates, scroll included
@@ -61,14 +65,19 @@ private:
 
     bool OnKeyDown(UINT key);
     void OnCharacter(UINT ch);
+    void OnComposition(const char* text);
     void OnMouseDown(WPARAM flags, CPoint point, bool doubleClick);
     void OnMouseDrag(CPoint point);
     LRESULT OnGetSel(WPARAM wParam, LPARAM lParam) const;
     void OnSetSel(int start, int end);
     void Paint();
+    void PaintComposition(CDC& dc, int x, int top, int height);
+    // Tells the desktop's input method where typing happens (client coordinates).
+    void ShowInputMethodAt(const CRect& line);
 
     mutable EditLineModel m_model;
     mutable std::string m_syncedText;
     UINT m_limit = 0;
+    std::string m_composition;  // what the input method is composing, not yet typed
     bool m_selecting = false;
 };

@@ -1,13 +1,13 @@
 #include "platform/stock/CListBox.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/drawing/Utf8.h"
 #include "platform/window/CClientDC.h"
 #include "platform/window/CPaintDC.h"
 #include "platform/window/WindowClassRegistry.h"
@@ -240,11 +240,12 @@ void CListBox::OnCharacter(UINT ch) {
     // The next item after the selection that starts with the letter typed.
     const int count = GetCount();
     const int start = Valid(m_selected) ? m_selected + 1 : 0;
-    const int wanted = std::tolower(int(ch & 0xFF));
+    const char32_t wanted = Utf8::ToLower(char32_t(ch));
     for (int i = 0; i < count; ++i) {
         const int index = (start + i) % count;
         const std::string& text = m_items[size_t(index)].text;
-        if (!text.empty() && std::tolower(static_cast<unsigned char>(text[0])) == wanted) {
+        size_t length = 0;
+        if (!text.empty() && Utf8::ToLower(Utf8::Decode(text, 0, &length)) == wanted) {
             SelectByUser(index);
             return;
         }

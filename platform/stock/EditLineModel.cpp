@@ -1,17 +1,27 @@
 #include "platform/stock/EditLineModel.h"
 
 #include <algorithm>
-#include <cctype>
+#include <vector>
+
+#include "platform/drawing/Utf8.h"
 
 namespace {
 
-bool IsWordChar(char c) { return !std::isspace(static_cast<unsigned char>(c)); }
+bool IsBlankAt(const std::string& text, size_t pos) {
+    size_t length = 0;
+    return Utf8::IsBlank(Utf8::Decode(text, pos, &length));
+}
 
 }  // namespace
 
 bool EditLineModel::IsStorable(char c) {
     unsigned char u = static_cast<unsigned char>(c);
     return u >= 0x20 && u != 0x7F;
+}
+
+size_t EditLineModel::StartOfCharacter(size_t pos) const {
+    pos = std::min(pos, text_.size());
+    return Utf8::IsBoundary(text_, pos) ? pos : Utf8::PreviousBoundary(text_, pos);
 }
 
 void EditLineModel::SetText(const std::string& text) {
@@ -23,8 +33,8 @@ void EditLineModel::SetText(const std::string& text) {
 }
 
 void EditLineModel::Select(size_t anchor, size_t caret) {
-    anchor_ = std::min(anchor, text_.size());
-    caret_ = std::min(caret, text_.size());
+    anchor_ = StartOfCharacter(anchor);
+    caret_ = StartOfCharacter(caret);
 }
 
 void EditLineModel::ReplaceSelection(const std::string& text) {
@@ -34,15 +44,20 @@ void EditLineModel::ReplaceSelection(const std::string& text) {
         if (IsStorable(c)) clean += c;
     size_t start = SelStart();
     text_.replace(start, SelEnd() - start, clean);
-    caret_ = anchor_ = start + clean.size();
+    // Marks typed before an accent of the text take it: the caret goes
+    // after the character they now make up.
+    size_t caret = start + clean.size();
+    if (!Utf8::IsBoundary(text_, caret)) caret = Utf8::NextBoundary(text_, caret);
+    caret_ = anchor_ = caret;
 }
 
 void EditLineModel::Backspace() {
     if (HasSelection()) {
         ReplaceSelection("");
     } else if (caret_ > 0) {
-        text_.erase(caret_ - 1, 1);
-        anchor_ = --caret_;
+        const size_t start = Utf8::PreviousBoundary(text_, caret_);
+        text_.erase(start, caret_ - start);
+        anchor_ = caret_ = start;
     }
 }
 
@@ -50,11 +65,11 @@ void EditLineModel::Delete() {
     if (HasSelection())
         ReplaceSelection("");
     else if (caret_ < text_.size())
-        text_.erase(caret_, 1);
+        text_.erase(caret_, Utf8::NextBoundary(text_, caret_) - caret_);
 }
 
 void EditLineModel::MoveTo(size_t pos, bool extend) {
-    caret_ = std::min(pos, text_.size());
+    caret_ = StartOfCharacter(pos);
     if (!extend) anchor_ = caret_;
 }
 
@@ -63,28 +78,36 @@ void EditLineModel::MoveLeft(bool extend) {
     if (!extend && HasSelection())
         MoveTo(SelStart(), false);
     else
-        MoveTo(caret_ > 0 ? caret_ - 1 : 0, extend);
+        MoveTo(Utf8::PreviousBoundary(text_, caret_), extend);
 }
 
 void EditLineModel::MoveRight(bool extend) {
     if (!extend && HasSelection())
         MoveTo(SelEnd(), false);
     else
-        MoveTo(caret_ + 1, extend);
+        MoveTo(Utf8::NextBoundary(text_, caret_), extend);
 }
 
 void EditLineModel::MoveWordLeft(bool extend) {
     size_t p = caret_;
-    while (p > 0 && !IsWordChar(text_[p - 1])) --p;
-    while (p > 0 && IsWordChar(text_[p - 1])) --p;
+    while (p > 0 && IsBlankAt(text_, Utf8::PreviousBoundary(text_, p))) p = Utf8::PreviousBoundary(text_, p);
+    while (p > 0 && !IsBlankAt(text_, Utf8::PreviousBoundary(text_, p))) p = Utf8::PreviousBoundary(text_, p);
     MoveTo(p, extend);
 }
 
 void EditLineModel::MoveWordRight(bool extend) {
     size_t p = caret_;
-    while (p < text_.size() && IsWordChar(text_[p])) ++p;
-    while (p < text_.size() && !IsWordChar(text_[p])) ++p;
+    while (p < text_.size() && !IsBlankAt(text_, p)) p = Utf8::NextBoundary(text_, p);
+    while (p < text_.size() && IsBlankAt(text_, p)) p = Utf8::NextBoundary(text_, p);
     MoveTo(p, extend);
+}
+
+void EditLineModel::SelectWordAt(size_t pos) {
+    size_t start = StartOfCharacter(pos), end = start;
+    while (start > 0 && !IsBlankAt(text_, Utf8::PreviousBoundary(text_, start)))
+        start = Utf8::PreviousBoundary(text_, start);
+    while (end < text_.size() && !IsBlankAt(text_, end)) end = Utf8::NextBoundary(text_, end);
+    Select(start, end);
 }
 
 void EditLineModel::KeepCaretVisible(int viewWidth, const PrefixWidth& width) {
@@ -105,18 +128,20 @@ void EditLineModel::KeepCaretVisible(int viewWidth, const PrefixWidth& width) {
 size_t EditLineModel::PositionAt(int x, const PrefixWidth& width) const {
     int target = x + scroll_;
     if (target <= 0) return 0;
+    std::vector<size_t> boundaries{0};
+    for (size_t p = 0; p < text_.size();) boundaries.push_back(p = Utf8::NextBoundary(text_, p));
     // Prefix widths grow with the count, so a binary search finds the boundary.
-    size_t lo = 0, hi = text_.size();
+    size_t lo = 0, hi = boundaries.size() - 1;
     while (lo < hi) {
         size_t mid = lo + (hi - lo + 1) / 2;
-        if (width(mid) <= target)
+        if (width(boundaries[mid]) <= target)
             lo = mid;
         else
             hi = mid - 1;
     }
-    if (lo < text_.size()) {
-        int left = width(lo), right = width(lo + 1);
+    if (lo + 1 < boundaries.size()) {
+        int left = width(boundaries[lo]), right = width(boundaries[lo + 1]);
         if (target - left > right - target) ++lo;
     }
-    return lo;
+    return boundaries[lo];
 }

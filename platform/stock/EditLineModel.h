@@ -2,7 +2,10 @@
 
 // The text, caret and selection of a single-line edit, without any window:
 // the edit control feeds it keys and mouse positions and paints what it holds.
-// Text is 8-bit, so a position is a byte index from 0 to the text length.
+// Text is UTF-8 (bytes that are no UTF-8 are kept, each a character of its
+// own). A position is a byte index from 0 to the text length that always lies
+// between two whole characters (Utf8::NextBoundary): the caret, the
+// selection, Backspace and Delete never split a letter from its accents.
 
 #include <cstddef>
 #include <functional>
@@ -10,7 +13,7 @@
 
 class EditLineModel {
 public:
-    // Width in pixels of the first `count` characters of the text.
+    // Width in pixels of the text's first `count` bytes (a boundary).
     using PrefixWidth = std::function<int(size_t count)>;
 
     const std::string& Text() const { return text_; }
@@ -23,7 +26,8 @@ public:
 
     // Replaces everything; the caret goes to the start with nothing selected.
     void SetText(const std::string& text);
-    // Selects from `anchor` to `caret`, both clamped to the text; the caret ends at `caret`.
+    // Selects from `anchor` to `caret`, both clamped to the text and moved back
+    // to the start of the character they fall in; the caret ends at `caret`.
     void Select(size_t anchor, size_t caret);
     void SelectAll() { Select(0, text_.size()); }
 
@@ -49,10 +53,14 @@ public:
     void KeepCaretVisible(int viewWidth, const PrefixWidth& width);
     // The position nearest to pixel `x` of the view (x measured from the view's left).
     size_t PositionAt(int x, const PrefixWidth& width) const;
+    // The word around `pos` (a run without blanks), as a double click selects it.
+    void SelectWordAt(size_t pos);
 
     static bool IsStorable(char c);
 
 private:
+    size_t StartOfCharacter(size_t pos) const;
+
     std::string text_;
     size_t caret_ = 0;
     size_t anchor_ = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the system reports about itself to code that adapts its look: the
-// version, the desktop theme, the metrics of menus and the ANSI code page.
+// version, the desktop theme, the metrics of menus and the ANSI code page (UTF-8).
 // This platform reports a system of the NT family, version 10.0, with no
 // desktop theme file; tests may replace the report to see other systems.
 // Metrics are kept for a 96-dpi screen and handed out in device pixels of
@@ -43,8 +43,9 @@ public:
     static void SetReport(const Report& report);
     static void ResetReport();
 
-    // Text in the ANSI code page (Windows-1252) to and from wide characters;
-    // characters the code page lacks become '?'.
+    // Text in the ANSI code page, which is UTF-8 on this platform, to and
+    // from wide characters (code points). A byte that is no UTF-8 becomes
+    // Utf8's raw-byte character and comes back as the same byte.
     static std::wstring AnsiToWide(const std::string& text);
     static std::string WideToAnsi(const std::wstring& text);
 };

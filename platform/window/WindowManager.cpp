@@ -312,6 +312,10 @@ void WindowManager::DeliverInput(const InputEvent& event) {
             if (!Exists(capture_)) CheckMouseLeave(nullptr);
             break;
         case InputEvent::Type::Activate: ActivateFromDesktop(TopLevelOfDriverWindow(event.window)); break;
+        case InputEvent::Type::Compose:
+            // Composing happens where the keys go.
+            if (CWnd* target = KeyTarget()) target->SendMessage(WM_IME_COMPOSITION, 0, LPARAM(event.text.c_str()));
+            break;
     }
 }
 
@@ -415,14 +419,19 @@ void WindowManager::DeliverMouse(const InputEvent& event) {
     Translate(msg);
 }
 
-void WindowManager::DeliverKey(const InputEvent& event) {
-    keyStates_ = (keyStates_ & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) | (event.modifiers & (MK_SHIFT | MK_CONTROL));
+CWnd* WindowManager::KeyTarget() {
     CWnd* modal = ActiveModalWindow();
     CWnd* target = Exists(focus_) ? focus_ : nullptr;
     // Keys belong to the window the user works in: a popup menu or message
     // box takes them even while the focus stays in the window below.
     if (modal && (!target || target->GetTopLevelParent() != modal)) target = modal;
     if (!target) target = Exists(active_) ? active_ : nullptr;
+    return target;
+}
+
+void WindowManager::DeliverKey(const InputEvent& event) {
+    keyStates_ = (keyStates_ & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) | (event.modifiers & (MK_SHIFT | MK_CONTROL));
+    CWnd* target = KeyTarget();
     if (!target) return;
     UINT message = WM_KEYDOWN;
     LPARAM lParam = 1;

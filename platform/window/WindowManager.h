@@ -94,6 +94,8 @@ private:
     int64_t NextTimerDue() const;
     void DeliverMouse(const InputEvent& event);
     void DeliverKey(const InputEvent& event);
+    // The window keys go to now; null when there is none.
+    CWnd* KeyTarget();
     void CloseActiveWindow();
     void ActivateFromDesktop(CWnd* top);
     CWnd* WindowWaitedFor(const CWnd* disabled) const;

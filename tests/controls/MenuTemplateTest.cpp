@@ -116,22 +116,22 @@ TEST(MenuTemplateTest, HeaderOffsetSkipsToTheItems) {
     EXPECT_EQ(items[0].id, 7u);
 }
 
-TEST(SystemInfoTest, AnsiCodePageMapsBothWays) {
+TEST(SystemInfoTest, AnsiCodePageIsUtf8BothWays) {
     const struct {
         std::string ansi;
         std::wstring wide;
     } cases[] = {
         {"Plain &Text\t1", L"Plain &Text\t1"},
-        {"\x80 \x85 \x9F", L"\u20AC \u2026 \u0178"},
-        {"\xE9t\xE9", L"\u00E9t\u00E9"},
+        {"\xE2\x82\xAC \xE2\x80\xA6", L"\u20AC \u2026"},
+        {"\xC3\xA9t\xC3\xA9 \xD0\x9F\xD0\xBB", L"\u00E9t\u00E9 \u041F\u043B"},
+        {"\xE4\xB8\xAD \xF0\x9F\x98\x80", L"\u4E2D \U0001F600"},
+        // Bytes that are no UTF-8 keep their value through the wide form.
+        {"a\xFF\xE9", L"a\xDCFF\xDCE9"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SystemInfo::AnsiToWide(c.ansi), c.wide) << c.ansi;
         EXPECT_EQ(SystemInfo::WideToAnsi(c.wide), c.ansi) << c.ansi;
     }
-    // Unassigned bytes and characters the code page lacks become '?'.
-    EXPECT_EQ(SystemInfo::AnsiToWide("\x81"), L"?");
-    EXPECT_EQ(SystemInfo::WideToAnsi(L"\u4E2D\u0100"), "??");
 }
 
 }  // namespace

@@ -136,4 +136,68 @@ TEST(EditModel, PositionAtPicksTheNearestBoundary) {
     EXPECT_EQ(m.PositionAt(1000, FixedWidth), 6u);
 }
 
+// Names in many scripts: each key moves over or removes one whole character
+// (a letter with its accents, an emoji with its modifier, a byte that is no
+// UTF-8), never part of one.
+INSTANTIATE_TEST_SUITE_P(
+    Characters, EditModelKeys,
+    ::testing::Values(KeyCase{"Grundri\xC3\x9F", "EB", "Grundri", 7, 7, 7},
+                      KeyCase{"\xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD", ">>B", "\xD0\x9F\xD0\xB0\xD0\xBD", 2, 2, 2},
+                      KeyCase{"\xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD", ">D", "\xD0\x9F\xD0\xB0\xD0\xBD", 2, 2, 2},
+                      KeyCase{"\xE5\xB9\xB3\xE9\x9D\xA2\xE5\x9B\xBE", "E<B", "\xE5\xB9\xB3\xE5\x9B\xBE", 3, 3, 3},
+                      KeyCase{"e\xCC\x81t\xCC\x81", ">", "e\xCC\x81t\xCC\x81", 3, 3, 3},  // over the accent too
+                      KeyCase{"e\xCC\x81t\xCC\x81", "EB", "e\xCC\x81", 3, 3, 3},
+                      KeyCase{"e\xCC\x81t", ">}", "e\xCC\x81t", 3, 4, 4},
+                      KeyCase{"a\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"
+                              "b",
+                              ">D", "ab", 1, 1, 1},
+                      KeyCase{"a\xFF"
+                              "b",
+                              ">>B", "ab", 1, 1, 1},  // a byte that is no UTF-8 is one character
+                      KeyCase{"\xCE\xB1\xCE\xB2 \xCE\xB3\xCE\xB4", "WX", "\xCE\xB1\xCE\xB2 X\xCE\xB3\xCE\xB4", 6, 6, 6},
+                      KeyCase{"\xCE\xB1\xCE\xB2\xE3\x80\x80\xCE\xB3", "Ew", "\xCE\xB1\xCE\xB2\xE3\x80\x80\xCE\xB3", 7,
+                              7, 7}));  // an ideographic space ends a word
+
+TEST(EditModel, PositionsFallOnlyBetweenCharacters) {
+    EditLineModel m;
+    m.SetText("e\xCC\x81\xD0\x9F");  // bytes 0-2 one letter, 3-4 the next
+    m.Select(1, 4);
+    EXPECT_EQ(m.Anchor(), 0u) << "inside the accented e: its start";
+    EXPECT_EQ(m.Caret(), 3u);
+    m.MoveTo(2, false);
+    EXPECT_EQ(m.Caret(), 0u);
+    // Typing an accent after a letter makes one character of both.
+    m.SetText("ab");
+    m.MoveTo(1, false);
+    m.ReplaceSelection("\xCC\x81");
+    EXPECT_EQ(m.Text(),
+              "a\xCC\x81"
+              "b");
+    EXPECT_EQ(m.Caret(), 3u);
+    // A letter typed before an accent takes it; the caret goes past both.
+    m.MoveTo(3, false);
+    m.Delete();
+    m.MoveTo(0, false);
+    m.ReplaceSelection("\xCC\x81");
+    m.MoveTo(0, false);
+    m.ReplaceSelection("o");
+    EXPECT_EQ(m.Text(),
+              "o\xCC\x81"
+              "a\xCC\x81");
+    EXPECT_EQ(m.Caret(), 3u);
+}
+
+TEST(EditModel, HitTestsAndWordsByCharacter) {
+    EditLineModel m;
+    // Each byte is 5 pixels wide: a two-byte letter is 10.
+    m.SetText("\xD0\x9F\xD0\xBB \xD0\xB0");
+    EXPECT_EQ(m.PositionAt(4, FixedWidth), 0u);
+    EXPECT_EQ(m.PositionAt(6, FixedWidth), 2u) << "never byte 1";
+    EXPECT_EQ(m.PositionAt(24, FixedWidth), 5u);
+    m.SelectWordAt(3);
+    EXPECT_EQ(m.SelectedText(), "\xD0\x9F\xD0\xBB");
+    m.SelectWordAt(6);
+    EXPECT_EQ(m.SelectedText(), "\xD0\xB0");
+}
+
 }  // namespace

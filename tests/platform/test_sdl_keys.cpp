@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/WinUser.h"
-#include "platform/drivers/sdl/AnsiText.h"
 #include "platform/drivers/sdl/SdlKeyMap.h"
 
 TEST(SdlKeyMap, KeysBecomeTheVirtualKeysThePagesFilter) {
@@ -51,25 +50,4 @@ TEST(SdlKeyMap, ControlCharactersAsTheClassicTranslationTypesThem) {
         EXPECT_EQ(SdlKeyMap::ControlCharacter(c.virtualKey, c.control), c.character)
             << c.virtualKey << (c.control ? " with Ctrl" : "");
     EXPECT_EQ(SdlKeyMap::Modifiers(KMOD_LSHIFT | KMOD_RCTRL | KMOD_NUM), MK_SHIFT | MK_CONTROL);
-}
-
-TEST(AnsiText, DesktopTextToEightBitsAndBack) {
-    const struct {
-        std::string utf8;
-        std::string ansi;
-    } cases[] = {
-        {"plain.pdf", "plain.pdf"},  {"caf\xC3\xA9 \xC3\xBF", "caf\xE9 \xFF"},
-        {"\xE2\x82\xAC 5", "? 5"},    // beyond Latin-1
-        {"\xF0\x9F\x98\x80!", "?!"},  // four bytes
-        {"cut \xC3", "cut ?"},        // ends inside a character
-        {"\xC3(x", "?(x"},            // a lead byte without its follower
-        {"\x80\xBF", "??"},           // stray followers
-    };
-    for (const auto& c : cases) EXPECT_EQ(AnsiText::FromUtf8(c.utf8), c.ansi) << c.utf8;
-    const std::string every = [] {
-        std::string s;
-        for (int b = 1; b < 256; ++b) s += char(b);
-        return s;
-    }();
-    EXPECT_EQ(AnsiText::FromUtf8(AnsiText::ToUtf8(every)), every);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/drawing/Utf8.h"
 #include "platform/drawing/formats/PngWriter.h"
 #include "platform/drivers/offscreen/ScriptParser.h"
 #include "platform/window/CWnd.h"
@@ -81,9 +82,10 @@ void TypeKey(unsigned key, const std::string& typed, unsigned modifiers) {
         event.key = key;
         wm.DeliverInput(event);
     }
-    for (char c : typed) {
+    // One character event for each character, as its code point.
+    for (size_t pos = 0, length = 0; pos < typed.size(); pos += length) {
         event.type = InputEvent::Type::Char;
-        event.key = static_cast<unsigned char>(c);
+        event.key = unsigned(Utf8::Decode(typed, pos, &length));
         wm.DeliverInput(event);
     }
     if (key) {
@@ -192,10 +194,14 @@ void ScriptPlayer::Type(const ScriptAction& action, CWnd* active) {
     control->SetFocus();
     if (!Alive(control)) return;
     control->SendMessage(EM_SETSEL, 0, -1);
-    for (char c : action.text) {
+    // Character by character; those without a key of their own (beyond
+    // ASCII) come as the desktop's text input brings them, without key events.
+    const std::string& text = action.text;
+    for (size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+        Utf8::Decode(text, pos, &length);
         bool shift = false;
-        const unsigned key = ScriptParser::KeyOfCharacter(c, shift);
-        TypeKey(key, std::string(1, c), shift ? MK_SHIFT : 0);
+        const unsigned key = length == 1 ? ScriptParser::KeyOfCharacter(text[pos], shift) : 0;
+        TypeKey(key, text.substr(pos, length), shift ? MK_SHIFT : 0);
     }
 }
 

@@ -11,7 +11,7 @@
 #include <X11/Xutil.h>
 
 #include "platform/drawing/DisplayScale.h"
-#include "platform/drivers/sdl/AnsiText.h"
+#include "platform/drawing/Utf8.h"
 #include "platform/drivers/sdl/DesktopResolution.h"
 #include "platform/drivers/sdl/SdlKeyMap.h"
 
@@ -117,6 +117,8 @@ std::unique_ptr<SdlDriver> SdlDriver::Open(std::ostream& log) {
         return nullptr;
     }
     if (std::strcmp(video, "x11") == 0) previousXErrorHandler = XSetErrorHandler(IgnoreGoneWindows);
+    // Input methods hand over what is being composed whole, however long.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     SDL_StartTextInput();
     return std::unique_ptr<SdlDriver>(new SdlDriver(log));
 }
@@ -182,7 +184,7 @@ int SdlDriver::CreateWindow(const DriverWindowSpec& spec) {
     }
     const POINT shift = ShiftOf(w.owner);
     const int x = spec.rect.left + shift.x, y = spec.rect.top + shift.y;
-    w.sdl = SDL_CreateWindow(AnsiText::ToUtf8(spec.caption).c_str(), x, y,
+    w.sdl = SDL_CreateWindow(Utf8::WellFormed(spec.caption).c_str(), x, y,
                              std::max(1, int(spec.rect.right - spec.rect.left)),
                              std::max(1, int(spec.rect.bottom - spec.rect.top)), flags);
     if (!w.sdl) {
@@ -290,7 +292,7 @@ std::string SdlDriver::DesktopWindowId(int window) const {
 
 void SdlDriver::SetCaption(int window, const std::string& caption) {
     Window* w = Find(window);
-    if (w && w->sdl) SDL_SetWindowTitle(w->sdl, AnsiText::ToUtf8(caption).c_str());
+    if (w && w->sdl) SDL_SetWindowTitle(w->sdl, Utf8::WellFormed(caption).c_str());
 }
 
 void SdlDriver::DestroyWindow(int window) {
@@ -373,14 +375,16 @@ bool SdlDriver::ChooseOpenFile(const OpenFileRequest&, std::string&) {
 }
 
 bool SdlDriver::SetClipboardText(const std::string& text) {
-    return SDL_SetClipboardText(AnsiText::ToUtf8(text).c_str()) == 0;
+    // Unchanged, bytes that are no UTF-8 too: a path copied here must paste
+    // back as the same path.
+    return SDL_SetClipboardText(text.c_str()) == 0;
 }
 
 bool SdlDriver::GetClipboardText(std::string& text) {
     if (!SDL_HasClipboardText()) return false;
     char* utf8 = SDL_GetClipboardText();
     if (!utf8) return false;
-    text = AnsiText::FromUtf8(utf8);
+    text = utf8;
     SDL_free(utf8);
     return true;
 }
@@ -421,6 +425,13 @@ void SdlDriver::Translate(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: TranslateKey(e.key); break;
         case SDL_TEXTINPUT: TranslateText(e.text); break;
+        case SDL_TEXTEDITING:
+            Compose(e.edit.windowID, std::string(e.edit.text, strnlen(e.edit.text, sizeof(e.edit.text))));
+            break;
+        case SDL_TEXTEDITING_EXT:
+            Compose(e.editExt.windowID, e.editExt.text ? e.editExt.text : "");
+            SDL_free(e.editExt.text);
+            break;
         default: break;  // the wheel and the rest mean nothing to the dialogs
     }
 }
@@ -547,8 +558,26 @@ void SdlDriver::TranslateText(const SDL_TextInputEvent& e) {
     event.type = InputEvent::Type::Char;
     event.window = NumberOf(e.windowID);
     event.modifiers = CurrentModifiers();
-    for (char c : AnsiText::FromUtf8(std::string(e.text, strnlen(e.text, sizeof(e.text))))) {
-        event.key = static_cast<unsigned char>(c);
+    // One character event for each character typed, as its code point.
+    const std::string text(e.text, strnlen(e.text, sizeof(e.text)));
+    for (size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+        event.key = unsigned(Utf8::Decode(text, pos, &length));
         Queue(event);
     }
+}
+
+void SdlDriver::Compose(Uint32 sdlId, const std::string& text) {
+    InputEvent event;
+    event.type = InputEvent::Type::Compose;
+    event.window = NumberOf(sdlId);
+    event.text = text;
+    Queue(event);
+}
+
+void SdlDriver::SetTextInputArea(int window, const RECT& area) {
+    const Window* w = Find(window);
+    if (!w || !w->sdl) return;
+    // SDL places the input method's window relative to the focused window.
+    SDL_Rect rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
+    SDL_SetTextInputRect(&rect);
 }

@@ -45,6 +45,7 @@ public:
     std::string DesktopWindowId(int window) const override;
     bool SetClipboardText(const std::string& text) override;
     bool GetClipboardText(std::string& text) override;
+    void SetTextInputArea(int window, const RECT& area) override;
     void MessageBoxShown(const std::string&) override {}
     void ReportScriptProblem(int line, const std::string& problem) override;
 
@@ -89,6 +90,8 @@ private:
     void TranslateMotion(const SDL_MouseMotionEvent& e);
     void TranslateKey(const SDL_KeyboardEvent& e);
     void TranslateText(const SDL_TextInputEvent& e);
+    // What the input method is composing (empty when it is done).
+    void Compose(Uint32 sdlId, const std::string& text);
     // Mouse events go to the window a drag started in, in its coordinates.
     bool PointerTarget(Uint32 sdlId, int x, int y, int& window, int& cx, int& cy) const;
     void Queue(InputEvent event);
