@@ -15,19 +15,6 @@
 #include "resources/ResourceIds.h"
 
 namespace {
-constexpr int kTabControl = 1001;
-constexpr int kPreviewPane = 1030;
-constexpr int kPreviousButton = 1002;
-constexpr int kNextButton = 1003;
-constexpr int kPageLabel = 1004;
-constexpr int kCountLabel = 1005;
-constexpr int kHelpButton = 134;
-constexpr int kTitleLabel = 1039;
-constexpr int kDescriptionLabel = 1040;
-constexpr int kOpenLink = 1044;
-constexpr UINT kAboutCommand = 114;
-constexpr UINT kHelpCommand = 116;
-
 constexpr int kGeneralTab = 0;
 constexpr int kAdvancedTab = 1;
 
@@ -47,12 +34,12 @@ constexpr COLORREF kMagenta = RGB(255, 0, 255);
 BEGIN_MESSAGE_MAP(CPDFtoDWG3Dlg, CDialog)
     ON_WM_CREATE()
     ON_WM_QUERYDRAGICON()
-    ON_NOTIFY(TCN_SELCHANGE, kTabControl, OnTabSelChange)
-    ON_BN_CLICKED(kPreviousButton, OnPreviousButton)
-    ON_BN_CLICKED(kNextButton, OnNextButton)
-    ON_STN_CLICKED(kOpenLink, OnOpenLink)
-    ON_COMMAND(kAboutCommand, OnAbout)
-    ON_COMMAND(kHelpCommand, OnHelp)
+    ON_NOTIFY(TCN_SELCHANGE, IDC_TAB, OnTabSelChange)
+    ON_BN_CLICKED(IDC_PREVIOUS_PAGE, OnPreviousButton)
+    ON_BN_CLICKED(IDC_NEXT_PAGE, OnNextButton)
+    ON_STN_CLICKED(IDC_OPEN_LINK, OnOpenLink)
+    ON_COMMAND(IDM_ABOUT, OnAbout)
+    ON_COMMAND(IDM_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 CPDFtoDWG3Dlg::CPDFtoDWG3Dlg(CWnd* parent)
@@ -74,15 +61,15 @@ CPDFtoDWG3Dlg::~CPDFtoDWG3Dlg() {
 void CPDFtoDWG3Dlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDOK, convertButton_);
-    DDX_Control(pDX, kOpenLink, openLink_);
-    DDX_Control(pDX, kDescriptionLabel, descriptionLabel_);
-    DDX_Control(pDX, kTitleLabel, titleLabel_);
-    DDX_Control(pDX, kPageLabel, pageLabel_);
-    DDX_Control(pDX, kCountLabel, countLabel_);
-    DDX_Control(pDX, kPreviousButton, previousButton_);
-    DDX_Control(pDX, kNextButton, nextButton_);
-    DDX_Control(pDX, kPreviewPane, previewPane_);
-    DDX_Control(pDX, kTabControl, tabControl_);
+    DDX_Control(pDX, IDC_OPEN_LINK, openLink_);
+    DDX_Control(pDX, IDC_DESCRIPTION, descriptionLabel_);
+    DDX_Control(pDX, IDC_TITLE, titleLabel_);
+    DDX_Control(pDX, IDC_PAGE_NUMBER, pageLabel_);
+    DDX_Control(pDX, IDC_PAGE_COUNT, countLabel_);
+    DDX_Control(pDX, IDC_PREVIOUS_PAGE, previousButton_);
+    DDX_Control(pDX, IDC_NEXT_PAGE, nextButton_);
+    DDX_Control(pDX, IDC_PREVIEW, previewPane_);
+    DDX_Control(pDX, IDC_TAB, tabControl_);
 }
 
 int CPDFtoDWG3Dlg::OnCreate(LPCREATESTRUCT createStruct) {
@@ -166,12 +153,12 @@ void CPDFtoDWG3Dlg::DecorateStepButtons() {
 }
 
 void CPDFtoDWG3Dlg::DecorateHelpButton() {
-    helpButton_.SubclassDlgItem(kHelpButton, this);
+    helpButton_.SubclassDlgItem(IDC_HELP_BUTTON, this);
     helpButton_.SetCommandTarget(this);
     helpButton_.SetFaceBitmap(IDB_HELP, kMagenta);
     const ResourceTable& resources = ResourceTable::Instance();
-    helpButton_.AppendMenuEntry(kAboutCommand, resources.LoadString(IDS_ABOUT), 0);
-    helpButton_.AppendMenuEntry(kHelpCommand, resources.LoadString(IDS_HELP), 0);
+    helpButton_.AppendMenuEntry(IDM_ABOUT, resources.LoadString(IDS_ABOUT), 0);
+    helpButton_.AppendMenuEntry(IDM_HELP, resources.LoadString(IDS_HELP), 0);
 }
 
 void CPDFtoDWG3Dlg::DecorateOpenLink() {

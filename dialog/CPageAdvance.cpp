@@ -3,42 +3,33 @@
 #include "platform/window/CDataExchange.h"
 #include "resources/ResourceIds.h"
 
-namespace {
-constexpr int kScaleEdit = 1005;
-constexpr int kScaleToFitCheck = 1023;
-constexpr int kSolidRadio = 1024;
-constexpr int kOutlineRadio = 1020;
-constexpr int kKeepWidthRadio = 1026;
-constexpr int kThinWidthRadio = 1027;
-}  // namespace
-
 BEGIN_MESSAGE_MAP(CPageAdvance, CTabPage)
-    ON_BN_CLICKED(kScaleToFitCheck, OnScaleToFit)
-    ON_BN_CLICKED(kSolidRadio, OnSolidEntity)
-    ON_BN_CLICKED(kOutlineRadio, OnOutline)
-    ON_BN_CLICKED(kKeepWidthRadio, OnKeepWidth)
-    ON_BN_CLICKED(kThinWidthRadio, OnThinWidth)
+    ON_BN_CLICKED(IDC_SCALE_TO_FIT, OnScaleToFit)
+    ON_BN_CLICKED(IDC_SOLID, OnSolidEntity)
+    ON_BN_CLICKED(IDC_OUTLINE, OnOutline)
+    ON_BN_CLICKED(IDC_KEEP_WIDTH, OnKeepWidth)
+    ON_BN_CLICKED(IDC_THIN_WIDTH, OnThinWidth)
 END_MESSAGE_MAP()
 
 CPageAdvance::CPageAdvance(ImportOptions& options) : CTabPage(IDD_PAGE_DRAWING), options_(options) {}
 
 void CPageAdvance::DoDataExchange(CDataExchange* pDX) {
     CTabPage::DoDataExchange(pDX);
-    DDX_Text(pDX, kScaleEdit, options_.scale);
+    DDX_Text(pDX, IDC_SCALE, options_.scale);
 }
 
 BOOL CPageAdvance::OnInitDialog() {
     CTabPage::OnInitDialog();
     UpdateData(FALSE);
-    CheckDlgButton(kScaleToFitCheck, BST_UNCHECKED);
-    CheckDlgButton(kSolidRadio, BST_CHECKED);
-    CheckDlgButton(kKeepWidthRadio, BST_CHECKED);
+    CheckDlgButton(IDC_SCALE_TO_FIT, BST_UNCHECKED);
+    CheckDlgButton(IDC_SOLID, BST_CHECKED);
+    CheckDlgButton(IDC_KEEP_WIDTH, BST_CHECKED);
     EnableScaleEdit();
     return TRUE;
 }
 
 void CPageAdvance::EnableScaleEdit() {
-    if (CWnd* edit = GetDlgItem(kScaleEdit)) edit->EnableWindow(options_.scaleToFit == 0);
+    if (CWnd* edit = GetDlgItem(IDC_SCALE)) edit->EnableWindow(options_.scaleToFit == 0);
 }
 
 void CPageAdvance::OnScaleToFit() {

@@ -5,18 +5,8 @@
 #include "resources/ResourceIds.h"
 
 namespace {
-constexpr int kImportRadio = 1017;
-constexpr int kVectorizeRadio = 1018;
-constexpr int kCenterLineRadio = 1019;
-constexpr int kOutlineRadio = 1020;
-constexpr int kWhiteRadio = 1021;
-constexpr int kBlackRadio = 1022;
-constexpr int kIgnoreColorCheck = 1045;
-constexpr int kFilePerPageCheck = 1046;
-constexpr int kLayoutCheck = 1047;
-
-constexpr int kVectorOptions[] = {kCenterLineRadio,  kOutlineRadio,     kWhiteRadio, kBlackRadio,
-                                  kIgnoreColorCheck, kFilePerPageCheck, kLayoutCheck};
+constexpr int kVectorOptions[] = {IDC_CENTER_LINE,  IDC_OUTLINE,       IDC_WHITE,           IDC_BLACK,
+                                  IDC_IGNORE_COLOR, IDC_FILE_PER_PAGE, IDC_LAYOUT_PER_IMAGE};
 
 // Toggling goes by the truth value: a non-zero value from the file becomes 0.
 int Toggled(int value) { return value ? 0 : 1; }
@@ -25,15 +15,15 @@ UINT CheckOf(bool checked) { return checked ? BST_CHECKED : BST_UNCHECKED; }
 
 BEGIN_MESSAGE_MAP(CPageImage, CTabPage)
     ON_WM_DESTROY()
-    ON_BN_CLICKED(kImportRadio, OnImportDirectly)
-    ON_BN_CLICKED(kVectorizeRadio, OnVectorize)
-    ON_BN_CLICKED(kCenterLineRadio, OnCenterLine)
-    ON_BN_CLICKED(kOutlineRadio, OnOutline)
-    ON_BN_CLICKED(kWhiteRadio, OnWhite)
-    ON_BN_CLICKED(kBlackRadio, OnBlack)
-    ON_BN_CLICKED(kIgnoreColorCheck, OnIgnoreColor)
-    ON_BN_CLICKED(kFilePerPageCheck, OnFilePerPage)
-    ON_BN_CLICKED(kLayoutCheck, OnLayoutPerImage)
+    ON_BN_CLICKED(IDC_IMPORT_DIRECTLY, OnImportDirectly)
+    ON_BN_CLICKED(IDC_VECTORIZE, OnVectorize)
+    ON_BN_CLICKED(IDC_CENTER_LINE, OnCenterLine)
+    ON_BN_CLICKED(IDC_OUTLINE, OnOutline)
+    ON_BN_CLICKED(IDC_WHITE, OnWhite)
+    ON_BN_CLICKED(IDC_BLACK, OnBlack)
+    ON_BN_CLICKED(IDC_IGNORE_COLOR, OnIgnoreColor)
+    ON_BN_CLICKED(IDC_FILE_PER_PAGE, OnFilePerPage)
+    ON_BN_CLICKED(IDC_LAYOUT_PER_IMAGE, OnLayoutPerImage)
 END_MESSAGE_MAP()
 
 CPageImage::CPageImage(ImageSettings& settings) : CPageImage(settings, ImageSettings::SettingsPath()) {}
@@ -56,22 +46,22 @@ void CPageImage::EnableVectorOptions(int enable) {
 }
 
 void CPageImage::EnableLayoutPerImage() {
-    if (CWnd* layout = GetDlgItem(kLayoutCheck)) layout->EnableWindow(settings_.appendFile != 0);
+    if (CWnd* layout = GetDlgItem(IDC_LAYOUT_PER_IMAGE)) layout->EnableWindow(settings_.appendFile != 0);
 }
 
 BOOL CPageImage::OnInitDialog() {
     CTabPage::OnInitDialog();
     EnableVectorOptions(settings_.imageToDwg);
-    CheckDlgButton(kImportRadio, CheckOf(settings_.imageToDwg == 0));
-    CheckDlgButton(kVectorizeRadio, CheckOf(settings_.imageToDwg != 0));
-    CheckDlgButton(kCenterLineRadio, CheckOf(settings_.lineType != 0));
-    CheckDlgButton(kOutlineRadio, CheckOf(settings_.lineType == 0));
-    CheckDlgButton(kWhiteRadio, CheckOf(settings_.background != 0));
-    CheckDlgButton(kBlackRadio, CheckOf(settings_.background == 0));
-    CheckDlgButton(kIgnoreColorCheck, CheckOf(settings_.ignoreColor != 0));
-    CheckDlgButton(kFilePerPageCheck, CheckOf(settings_.appendFile == 0));
+    CheckDlgButton(IDC_IMPORT_DIRECTLY, CheckOf(settings_.imageToDwg == 0));
+    CheckDlgButton(IDC_VECTORIZE, CheckOf(settings_.imageToDwg != 0));
+    CheckDlgButton(IDC_CENTER_LINE, CheckOf(settings_.lineType != 0));
+    CheckDlgButton(IDC_OUTLINE, CheckOf(settings_.lineType == 0));
+    CheckDlgButton(IDC_WHITE, CheckOf(settings_.background != 0));
+    CheckDlgButton(IDC_BLACK, CheckOf(settings_.background == 0));
+    CheckDlgButton(IDC_IGNORE_COLOR, CheckOf(settings_.ignoreColor != 0));
+    CheckDlgButton(IDC_FILE_PER_PAGE, CheckOf(settings_.appendFile == 0));
     if (settings_.imageToDwg != 0) EnableLayoutPerImage();
-    if (settings_.layoutPerImage != 0) CheckDlgButton(kLayoutCheck, BST_CHECKED);
+    if (settings_.layoutPerImage != 0) CheckDlgButton(IDC_LAYOUT_PER_IMAGE, BST_CHECKED);
     return TRUE;
 }
 

@@ -5,21 +5,14 @@
 #include "resources/ResourceIds.h"
 
 namespace {
-constexpr int kPathEdit = 1032;
-constexpr int kBrowseButton = 1006;
-constexpr int kAllPagesRadio = 1012;
-constexpr int kCurrentPageRadio = 1013;
-constexpr int kPagesRadio = 1014;
-constexpr int kRangeEdit = 1015;
-
 std::string PageItem(int page) { return std::to_string(page) + ","; }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPageMaster, CTabPage)
-    ON_BN_CLICKED(kBrowseButton, BrowseForPdf)
-    ON_BN_CLICKED(kAllPagesRadio, OnAllPages)
-    ON_BN_CLICKED(kCurrentPageRadio, OnCurrentPage)
-    ON_BN_CLICKED(kPagesRadio, OnPages)
+    ON_BN_CLICKED(IDC_BROWSE, BrowseForPdf)
+    ON_BN_CLICKED(IDC_ALL_PAGES, OnAllPages)
+    ON_BN_CLICKED(IDC_CURRENT_PAGE, OnCurrentPage)
+    ON_BN_CLICKED(IDC_PAGES, OnPages)
 END_MESSAGE_MAP()
 
 CPageMaster::CPageMaster(ImportOptions& options) : CTabPage(IDD_PAGE_GENERAL), options_(options) {}
@@ -32,8 +25,8 @@ std::string CPageMaster::AllPagesText(int pageCount) {
 
 void CPageMaster::DoDataExchange(CDataExchange* pDX) {
     CTabPage::DoDataExchange(pDX);
-    DDX_Text(pDX, kPathEdit, options_.pdfPath);
-    DDX_Text(pDX, kRangeEdit, options_.rangeText);
+    DDX_Text(pDX, IDC_PDF_PATH, options_.pdfPath);
+    DDX_Text(pDX, IDC_PAGE_RANGE, options_.rangeText);
 }
 
 void CPageMaster::RefreshEdits() { UpdateData(FALSE); }
@@ -43,13 +36,13 @@ void CPageMaster::TakeOverEdits() { UpdateData(TRUE); }
 BOOL CPageMaster::OnInitDialog() {
     CTabPage::OnInitDialog();
     RefreshEdits();
-    CheckRadioButton(kAllPagesRadio, kPagesRadio, kAllPagesRadio);
+    CheckRadioButton(IDC_ALL_PAGES, IDC_PAGES, IDC_ALL_PAGES);
     EnableRangeEdit(false);
     return TRUE;
 }
 
 void CPageMaster::EnableRangeEdit(bool enable) {
-    if (CWnd* edit = GetDlgItem(kRangeEdit)) edit->EnableWindow(enable ? TRUE : FALSE);
+    if (CWnd* edit = GetDlgItem(IDC_PAGE_RANGE)) edit->EnableWindow(enable ? TRUE : FALSE);
 }
 
 void CPageMaster::BrowseForPdf() {

@@ -24,6 +24,7 @@
 #include "platform/window/DialogTemplate.h"
 #include "platform/window/WindowManager.h"
 #include "resources/ConverterResources.h"
+#include "resources/ResourceIds.h"
 
 // A link label whose links are recorded instead of handed to the desktop.
 class RecordingLinkLabel : public CLinkLabel {
@@ -34,17 +35,8 @@ protected:
     void OpenLink(const std::string& link) override { opened.push_back(link); }
 };
 
-enum ControlId {
-    kConvertId = 1,
-    kHelpId = 134,
-    kPreviousId = 1002,
-    kNextId = 1003,
-    kPageId = 1004,
-    kOpenId = 1044,
-    kCheckId = 1050,
-    kAboutCommand = 114,
-    kHelpCommand = 116,
-};
+// The converter's controls keep their numbers; the check box is this dialog's own.
+constexpr int kCheckId = 1050;
 
 class ControlsDialog : public CDialog {
 public:
@@ -101,38 +93,38 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override {
         CDialog::DoDataExchange(pDX);
-        DDX_Control(pDX, kConvertId, convert);
-        DDX_Control(pDX, kPreviousId, previous);
-        DDX_Control(pDX, kNextId, next);
+        DDX_Control(pDX, IDOK, convert);
+        DDX_Control(pDX, IDC_PREVIOUS_PAGE, previous);
+        DDX_Control(pDX, IDC_NEXT_PAGE, next);
         DDX_Control(pDX, kCheckId, check);
-        DDX_Control(pDX, kOpenId, open);
-        DDX_Control(pDX, kPageId, page);
+        DDX_Control(pDX, IDC_OPEN_LINK, open);
+        DDX_Control(pDX, IDC_PAGE_NUMBER, page);
     }
 
     // As the converter window sets its controls up.
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         const int icon = DisplayScale::Scale(32);
-        previous.SetIcons(1001, icon, icon);
+        previous.SetIcons(IDI_PREVIOUS_PAGE, icon, icon);
         previous.OffsetColour(CIconButton::BackIn, 30, TRUE);
         previous.SetColour(CIconButton::ForeIn, RGB(0, 128, 0), TRUE);
         previous.SetToolTipText("Previous Page", TRUE);
-        next.SetIcons(1000, icon, icon);
+        next.SetIcons(IDI_NEXT_PAGE, icon, icon);
         next.SetToolTipText("Next Page", TRUE);
         next.OffsetColour(CIconButton::BackIn, 30, TRUE);
         next.SetColour(CIconButton::ForeIn, RGB(0, 128, 0), TRUE);
         convert.SetFlat(FALSE, TRUE);
-        convert.SetBitmapImages(1010, RGB(255, 255, 255));
+        convert.SetBitmapImages(IDB_CONVERT, RGB(255, 255, 255));
 
-        help.SubclassDlgItem(kHelpId, this);
+        help.SubclassDlgItem(IDC_HELP_BUTTON, this);
         help.SetCommandTarget(this);
-        help.SetFaceBitmap(134, RGB(255, 0, 255));
-        help.AppendMenuEntry(kAboutCommand, ResourceTable::Instance().LoadString(103));
-        help.AppendMenuEntry(kHelpCommand, ResourceTable::Instance().LoadString(102));
+        help.SetFaceBitmap(IDB_HELP, RGB(255, 0, 255));
+        help.AppendMenuEntry(IDM_ABOUT, ResourceTable::Instance().LoadString(IDS_ABOUT));
+        help.AppendMenuEntry(IDM_HELP, ResourceTable::Instance().LoadString(IDS_HELP));
 
         page.SetBold(TRUE);
         page.ChangeText("12");
-        hand = ResourceTable::Instance().LoadCursor(1002);
+        hand = ResourceTable::Instance().LoadCursor(IDC_POINTING_HAND);
         open.SetWebLink(TRUE, TRUE);
         open.SetForeground(RGB(0, 0, 255));
         open.SetUnderline(TRUE);
@@ -166,13 +158,13 @@ protected:
     static DialogTemplate MakeTemplate() {
         DialogTemplate t{0, "Controls", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, 10, 200, 80, "MS Sans Serif", 8, {}};
         t.items = {
-            Item(kPreviousId, "Button", "", 6, 6, 15, 15, BS_PUSHBUTTON | WS_TABSTOP),
-            Item(kNextId, "Button", "", 22, 6, 15, 15, BS_PUSHBUTTON | WS_TABSTOP),
-            Item(kPageId, "Static", "  ", 45, 10, 16, 8, SS_LEFT),
-            Item(kOpenId, "Static", "Open", 70, 10, 17, 8, SS_LEFT),
+            Item(IDC_PREVIOUS_PAGE, "Button", "", 6, 6, 15, 15, BS_PUSHBUTTON | WS_TABSTOP),
+            Item(IDC_NEXT_PAGE, "Button", "", 22, 6, 15, 15, BS_PUSHBUTTON | WS_TABSTOP),
+            Item(IDC_PAGE_NUMBER, "Static", "  ", 45, 10, 16, 8, SS_LEFT),
+            Item(IDC_OPEN_LINK, "Static", "Open", 70, 10, 17, 8, SS_LEFT),
             Item(kCheckId, "Button", "Check", 100, 6, 50, 15, BS_AUTOCHECKBOX | WS_TABSTOP),
-            Item(kHelpId, "Button", "Help", 9, 50, 50, 14, BS_OWNERDRAW | WS_TABSTOP),
-            Item(kConvertId, "Button", "Convert", 130, 46, 54, 18, BS_PUSHBUTTON | WS_TABSTOP),
+            Item(IDC_HELP_BUTTON, "Button", "Help", 9, 50, 50, 14, BS_OWNERDRAW | WS_TABSTOP),
+            Item(IDOK, "Button", "Convert", 130, 46, 54, 18, BS_PUSHBUTTON | WS_TABSTOP),
         };
         return t;
     }

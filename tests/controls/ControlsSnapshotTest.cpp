@@ -66,7 +66,7 @@ TEST_F(ControlsSnapshotTest, ArtworkOnTheButtonsLooksRight) {
     // The Help menu below its button, with the About and Help entries.
     driver_->LoadScriptText("snapshot controls-menu.png\nmenu 116\n");
     MouseAt(dlg.help, InputEvent::Type::MouseDown, 5, 5);
-    EXPECT_EQ(dlg.Count(WM_COMMAND, kHelpCommand, 0), 1);
+    EXPECT_EQ(dlg.Count(WM_COMMAND, IDM_HELP, 0), 1);
 
     dlg.previous.EnableWindow(FALSE);
     dlg.help.EnableWindow(FALSE);

@@ -30,9 +30,9 @@ TEST_F(DropDownButtonTest, APressAnywhereOpensTheMenuWhoseChoiceGoesToTheTarget)
         int command;
     };
     const Case cases[] = {
-        {"caption", {client.Width() / 2 - 5, client.Height() / 2}, kAboutCommand},
-        {"arrow", {client.right - 8, client.Height() / 2}, kHelpCommand},
-        {"corner", {0, 0}, kAboutCommand},
+        {"caption", {client.Width() / 2 - 5, client.Height() / 2}, IDM_ABOUT},
+        {"arrow", {client.right - 8, client.Height() / 2}, IDM_HELP},
+        {"corner", {0, 0}, IDM_ABOUT},
     };
     ControlsDialog& dlg = Dialog();
     for (const Case& c : cases) {
@@ -46,7 +46,7 @@ TEST_F(DropDownButtonTest, APressAnywhereOpensTheMenuWhoseChoiceGoesToTheTarget)
         // Only the drop zone looks pressed while the menu is open.
         EXPECT_EQ(dlg.zoneEdgeAtOpen, GetSysColor(COLOR_BTNSHADOW)) << c.where;
         EXPECT_EQ(dlg.Count(WM_COMMAND, c.command, 0), 1) << c.where;
-        EXPECT_EQ(dlg.Count(WM_COMMAND, kHelpId, BN_CLICKED), 0) << c.where;
+        EXPECT_EQ(dlg.Count(WM_COMMAND, IDC_HELP_BUTTON, BN_CLICKED), 0) << c.where;
         EXPECT_FALSE(dlg.help.IsMenuShown()) << c.where;
         EXPECT_FALSE(dlg.help.IsPressed()) << c.where;
         // The button holds no mouse after the menu: the next press elsewhere works.
@@ -109,10 +109,10 @@ TEST_F(DropDownButtonTest, AButtonTakenOverWithoutATargetServesItsParent) {
         stock.Create("Menu", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(100, 45, 180, 70), &Dialog(), kPlainId));
     CDropDownButton menu;
     ASSERT_TRUE(menu.SubclassWindow(&stock));
-    menu.AppendMenuEntry(kHelpCommand, "Help");
+    menu.AppendMenuEntry(IDM_HELP, "Help");
     driver_->LoadScriptText("menu 116\n");
     MouseAt(menu, InputEvent::Type::MouseDown, 10, 10);
-    EXPECT_EQ(Dialog().Count(WM_COMMAND, kHelpCommand, 0), 1);
+    EXPECT_EQ(Dialog().Count(WM_COMMAND, IDM_HELP, 0), 1);
 }
 
 TEST_F(DropDownButtonTest, DisabledButtonIsGreyWithoutOutline) {

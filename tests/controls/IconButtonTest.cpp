@@ -114,10 +114,10 @@ TEST_F(IconButtonTest, ImageOperationsReportUnreadableImagesAndKeepNone) {
     HICON icon = NewColumnIcon(8);
     EXPECT_EQ(button.SetIconHandles(icon, icon), CIconButton::Ok);
     EXPECT_TRUE(button.HasIcon());
-    EXPECT_EQ(button.SetBitmapImages(1010, kWhite, CIconButton::kGreyCopy), CIconButton::Ok);
+    EXPECT_EQ(button.SetBitmapImages(IDB_CONVERT, kWhite, CIconButton::kGreyCopy), CIconButton::Ok);
     EXPECT_TRUE(button.HasBitmap());
     EXPECT_FALSE(button.HasIcon());
-    EXPECT_EQ(button.SetIcons(1000, 0, 0, 1001, 16, 16), CIconButton::Ok);
+    EXPECT_EQ(button.SetIcons(IDI_NEXT_PAGE, 0, 0, IDI_PREVIOUS_PAGE, 16, 16), CIconButton::Ok);
     EXPECT_TRUE(button.HasIcon());
     EXPECT_FALSE(button.HasBitmap());
 }
@@ -156,7 +156,7 @@ TEST_F(IconButtonTest, HoverAndPressShowTheInImage) {
     EXPECT_EQ(PixelOf(button, 15, 15), kRed);
     EXPECT_EQ(PixelOf(button, 17, 17), kGreen);
     MouseAt(button, InputEvent::Type::MouseUp, 5, 5);
-    EXPECT_EQ(Dialog().Count(WM_COMMAND, kPreviousId, BN_CLICKED), 1);
+    EXPECT_EQ(Dialog().Count(WM_COMMAND, IDC_PREVIOUS_PAGE, BN_CLICKED), 1);
 }
 
 TEST_F(IconButtonTest, IconCopiesKeepBlackAndTheMask) {

@@ -181,8 +181,8 @@ TEST_F(LinkLabelTest, ClicksOpenLinksOrTellTheParent) {
             EXPECT_TRUE(open.opened.empty()) << c.name;
         }
         std::vector<ControlsDialog::Event> expected;
-        if (c.notify) expected.push_back({WM_NOTIFY, kOpenId, CLinkLabel::kClickNotification});
-        if (c.kind != 0) expected.push_back({WM_COMMAND, kOpenId, STN_CLICKED});
+        if (c.notify) expected.push_back({WM_NOTIFY, IDC_OPEN_LINK, CLinkLabel::kClickNotification});
+        if (c.kind != 0) expected.push_back({WM_COMMAND, IDC_OPEN_LINK, STN_CLICKED});
         ASSERT_EQ(dlg.events.size(), expected.size()) << c.name;
         for (size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(dlg.events[i].message, expected[i].message) << c.name << " " << i;

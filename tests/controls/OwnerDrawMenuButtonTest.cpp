@@ -68,10 +68,11 @@ protected:
         ResourceTable::Instance().Add(RT_MENU, kMenuResource, MenuBytes().data(), MenuBytes().size());
         for (UINT id : {kPrevious, kNext, kClose})
             if (COwnerDrawMenu::SharedImageIndex(id) < 0)
-                COwnerDrawMenu::AddSharedImage(id == kPrevious ? 1001 : 1000, id);
+                COwnerDrawMenu::AddSharedImage(id == kPrevious ? IDI_PREVIOUS_PAGE : IDI_NEXT_PAGE, id);
         if (COwnerDrawMenu::SharedImageIndex(kConvert) < 0)
-            COwnerDrawMenu::AddSharedImage(1010, kConvert, RGB(255, 255, 255));
-        if (COwnerDrawMenu::SharedImageIndex(kAbout) < 0) COwnerDrawMenu::AddSharedImage(134, kAbout, RGB(255, 0, 255));
+            COwnerDrawMenu::AddSharedImage(IDB_CONVERT, kConvert, RGB(255, 255, 255));
+        if (COwnerDrawMenu::SharedImageIndex(kAbout) < 0)
+            COwnerDrawMenu::AddSharedImage(IDB_HELP, kAbout, RGB(255, 0, 255));
         ASSERT_TRUE(button_.SubclassDlgItem(kMenuButtonId, &Dialog()));
     }
     void TearDown() override {
@@ -118,7 +119,7 @@ TEST_F(OwnerDrawMenuButtonTest, ConverterButtonsLeaveMenuRequestsToTheOrdinaryHa
     dlg.convert.EnableWindow(TRUE);
     ClickAt(dlg.convert, 5, 5);
     WindowManager::Instance().PumpPending();
-    EXPECT_EQ(dlg.Count(WM_COMMAND, kConvertId, BN_CLICKED), 1);
+    EXPECT_EQ(dlg.Count(WM_COMMAND, IDOK, BN_CLICKED), 1);
     EXPECT_EQ(dlg.events.size(), 1u);
 }
 

@@ -18,13 +18,14 @@
 #include "platform/drawing/SysColors.h"
 #include "platform/menu/MenuTemplate.h"
 #include "resources/ConverterResources.h"
+#include "resources/ResourceIds.h"
 
 namespace {
 
 enum Command : UINT { kOpen = 2001, kSave = 2002, kGrid = 2003, kOff = 2004, kAbout = 2005, kDeep = 2006 };
 constexpr UINT kMenuResource = 3001;
-constexpr UINT kArrowIcon = 1000;      // 32 x 32 icon of the converter's artwork
-constexpr UINT kConvertBitmap = 1010;  // 20 x 16 bitmap of the converter's artwork
+constexpr UINT kArrowIcon = IDI_NEXT_PAGE;    // 32 x 32 icon of the converter's artwork
+constexpr UINT kConvertBitmap = IDB_CONVERT;  // 20 x 16 bitmap of the converter's artwork
 constexpr UINT kCheckMarkBitmap = 3050;
 
 // A 32 x 15 bitmap file: two 16 x 15 check marks, the unchecked one red and

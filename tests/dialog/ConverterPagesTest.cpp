@@ -84,52 +84,52 @@ struct GeneralPageTest : ::testing::Test {
 };
 
 TEST_F(GeneralPageTest, StartsWithAllPagesAndADisabledRangeEdit) {
-    EXPECT_EQ(page.IsDlgButtonChecked(1012), BST_CHECKED);
-    EXPECT_FALSE(Enabled(page, 1015));
-    EXPECT_EQ(TextOf(page, 1032), "");
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_ALL_PAGES), BST_CHECKED);
+    EXPECT_FALSE(Enabled(page, IDC_PAGE_RANGE));
+    EXPECT_EQ(TextOf(page, IDC_PDF_PATH), "");
 }
 
 TEST_F(GeneralPageTest, RadioButtonsWriteTheRangeText) {
-    Click(page, 1013);  // before any document: page 0
+    Click(page, IDC_CURRENT_PAGE);  // before any document: page 0
     EXPECT_EQ(options.rangeText, "0,");
-    Click(page, 1012);
+    Click(page, IDC_ALL_PAGES);
     EXPECT_EQ(options.rangeText, "");
 
     converter.pageCount = 3;
     converter.currentPage = 2;
-    Click(page, 1012);
+    Click(page, IDC_ALL_PAGES);
     EXPECT_EQ(options.rangeMode, ImportOptions::AllPages);
-    EXPECT_EQ(TextOf(page, 1015), "1,2,3,");
-    Click(page, 1014);
+    EXPECT_EQ(TextOf(page, IDC_PAGE_RANGE), "1,2,3,");
+    Click(page, IDC_PAGES);
     EXPECT_EQ(options.rangeMode, ImportOptions::PageList);
-    EXPECT_TRUE(Enabled(page, 1015));
-    EXPECT_EQ(TextOf(page, 1015), "1,2,3,") << "the full list stays ready for editing";
-    Click(page, 1013);
-    EXPECT_EQ(TextOf(page, 1015), "2,");
-    EXPECT_FALSE(Enabled(page, 1015));
+    EXPECT_TRUE(Enabled(page, IDC_PAGE_RANGE));
+    EXPECT_EQ(TextOf(page, IDC_PAGE_RANGE), "1,2,3,") << "the full list stays ready for editing";
+    Click(page, IDC_CURRENT_PAGE);
+    EXPECT_EQ(TextOf(page, IDC_PAGE_RANGE), "2,");
+    EXPECT_FALSE(Enabled(page, IDC_PAGE_RANGE));
 }
 
 TEST_F(GeneralPageTest, CurrentPageChangedFollowsOnlyInCurrentPageMode) {
     page.CurrentPageChanged(4);
     EXPECT_EQ(options.rangeText, "");
-    Click(page, 1013);
+    Click(page, IDC_CURRENT_PAGE);
     page.CurrentPageChanged(4);
-    EXPECT_EQ(TextOf(page, 1015), "4,");
+    EXPECT_EQ(TextOf(page, IDC_PAGE_RANGE), "4,");
 }
 
 TEST_F(GeneralPageTest, RefreshOverwritesUntakenTypingAndTakeOverReadsBoth) {
-    page.SetDlgItemText(1032, "/typed/but/not/taken.pdf");
-    Click(page, 1012);  // refreshes the edits
-    EXPECT_EQ(TextOf(page, 1032), "");
-    page.SetDlgItemText(1032, "/plans/site.pdf");
-    page.SetDlgItemText(1015, "1,3,5-12");
+    page.SetDlgItemText(IDC_PDF_PATH, "/typed/but/not/taken.pdf");
+    Click(page, IDC_ALL_PAGES);  // refreshes the edits
+    EXPECT_EQ(TextOf(page, IDC_PDF_PATH), "");
+    page.SetDlgItemText(IDC_PDF_PATH, "/plans/site.pdf");
+    page.SetDlgItemText(IDC_PAGE_RANGE, "1,3,5-12");
     page.TakeOverEdits();
     EXPECT_EQ(options.pdfPath, "/plans/site.pdf");
     EXPECT_EQ(options.rangeText, "1,3,5-12");
 }
 
 TEST_F(GeneralPageTest, KeyFilterStepsPagesAndSwallowsEnter) {
-    CWnd* edit = page.GetDlgItem(1032);
+    CWnd* edit = page.GetDlgItem(IDC_PDF_PATH);
     struct Case {
         UINT key;
         int next, previous;
@@ -151,10 +151,10 @@ struct DrawingPageTest : ::testing::Test {
 };
 
 TEST_F(DrawingPageTest, StartsWithTheDefaults) {
-    EXPECT_EQ(TextOf(page, 1005), "1");
-    EXPECT_EQ(page.IsDlgButtonChecked(1023), BST_UNCHECKED);
-    EXPECT_EQ(page.IsDlgButtonChecked(1024), BST_CHECKED);
-    EXPECT_EQ(page.IsDlgButtonChecked(1026), BST_CHECKED);
+    EXPECT_EQ(TextOf(page, IDC_SCALE), "1");
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_SCALE_TO_FIT), BST_UNCHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_SOLID), BST_CHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_KEEP_WIDTH), BST_CHECKED);
     EXPECT_TRUE(page.CollectDrawingOptions());
     EXPECT_EQ(options.scale, 1.0);
     EXPECT_EQ(options.fillSolid, 1);
@@ -163,16 +163,16 @@ TEST_F(DrawingPageTest, StartsWithTheDefaults) {
 
 TEST_F(DrawingPageTest, ScaleTextIsTakenWithoutRangeCheck) {
     for (auto [text, value] : {std::pair<const char*, double>{"0.5", 0.5}, {"-3", -3.0}, {"0", 0.0}}) {
-        page.SetDlgItemText(1005, text);
+        page.SetDlgItemText(IDC_SCALE, text);
         EXPECT_TRUE(page.CollectDrawingOptions()) << text;
         EXPECT_EQ(options.scale, value) << text;
     }
 }
 
 TEST_F(DrawingPageTest, TextThatIsNoNumberKeepsTheLastScale) {
-    page.SetDlgItemText(1005, "2.5");
+    page.SetDlgItemText(IDC_SCALE, "2.5");
     page.CollectDrawingOptions();
-    page.SetDlgItemText(1005, "abc");
+    page.SetDlgItemText(IDC_SCALE, "abc");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(page.CollectDrawingOptions());
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -181,25 +181,25 @@ TEST_F(DrawingPageTest, TextThatIsNoNumberKeepsTheLastScale) {
 }
 
 TEST_F(DrawingPageTest, ScaleToFitGivesMinusOneAndTogglesTheEdit) {
-    page.SetDlgItemText(1005, "2.5");
-    Click(page, 1023);
+    page.SetDlgItemText(IDC_SCALE, "2.5");
+    Click(page, IDC_SCALE_TO_FIT);
     EXPECT_EQ(options.scaleToFit, 1);
-    EXPECT_FALSE(Enabled(page, 1005));
+    EXPECT_FALSE(Enabled(page, IDC_SCALE));
     page.CollectDrawingOptions();
     EXPECT_EQ(options.scale, -1.0);
-    Click(page, 1023);
-    EXPECT_TRUE(Enabled(page, 1005));
+    Click(page, IDC_SCALE_TO_FIT);
+    EXPECT_TRUE(Enabled(page, IDC_SCALE));
     page.CollectDrawingOptions();
     EXPECT_EQ(options.scale, 2.5);
 }
 
 TEST_F(DrawingPageTest, RadioButtonsSetTheirFields) {
-    Click(page, 1020);
-    Click(page, 1027);
+    Click(page, IDC_OUTLINE);
+    Click(page, IDC_THIN_WIDTH);
     EXPECT_EQ(options.fillSolid, 0);
     EXPECT_EQ(options.keepLineWidth, 0);
-    Click(page, 1024);
-    Click(page, 1026);
+    Click(page, IDC_SOLID);
+    Click(page, IDC_KEEP_WIDTH);
     EXPECT_EQ(options.fillSolid, 1);
     EXPECT_EQ(options.keepLineWidth, 1);
 }
@@ -230,23 +230,27 @@ TEST_F(ImagePageTest, ControlsFollowTheFileAndClicksToggleByTruth) {
     Write("ImageToDWG:1\nLineType:0\nbackground:0\nAppendFile:0\nLayoutpreImg: 7\n");
     CPageImage page(settings, path);
     ASSERT_TRUE(page.Create(IDD_PAGE_IMAGE, &converter));
-    EXPECT_EQ(page.IsDlgButtonChecked(1018), BST_CHECKED);
-    EXPECT_EQ(page.IsDlgButtonChecked(1020), BST_CHECKED);
-    EXPECT_EQ(page.IsDlgButtonChecked(1022), BST_CHECKED);
-    EXPECT_EQ(page.IsDlgButtonChecked(1046), BST_CHECKED);
-    EXPECT_EQ(page.IsDlgButtonChecked(1047), BST_CHECKED);
-    EXPECT_FALSE(Enabled(page, 1047)) << "one file per page: no layout per image";
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_VECTORIZE), BST_CHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_OUTLINE), BST_CHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_BLACK), BST_CHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_FILE_PER_PAGE), BST_CHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_LAYOUT_PER_IMAGE), BST_CHECKED);
+    EXPECT_FALSE(Enabled(page, IDC_LAYOUT_PER_IMAGE)) << "one file per page: no layout per image";
 
-    Click(page, 1047);
+    Click(page, IDC_LAYOUT_PER_IMAGE);
     EXPECT_EQ(settings.layoutPerImage, 0) << "7 is true, so it toggles to 0";
-    Click(page, 1046);
+    Click(page, IDC_FILE_PER_PAGE);
     EXPECT_EQ(settings.appendFile, 1);
-    EXPECT_TRUE(Enabled(page, 1047));
-    Click(page, 1017);
+    EXPECT_TRUE(Enabled(page, IDC_LAYOUT_PER_IMAGE));
+    Click(page, IDC_IMPORT_DIRECTLY);
     EXPECT_EQ(settings.imageToDwg, 0);
-    for (int id : {1019, 1020, 1021, 1022, 1045, 1046, 1047}) EXPECT_FALSE(Enabled(page, id)) << id;
-    Click(page, 1018);
-    for (int id : {1019, 1020, 1021, 1022, 1045, 1046, 1047}) EXPECT_TRUE(Enabled(page, id)) << id;
+    for (int id : {IDC_CENTER_LINE, IDC_OUTLINE, IDC_WHITE, IDC_BLACK, IDC_IGNORE_COLOR, IDC_FILE_PER_PAGE,
+                   IDC_LAYOUT_PER_IMAGE})
+        EXPECT_FALSE(Enabled(page, id)) << id;
+    Click(page, IDC_VECTORIZE);
+    for (int id : {IDC_CENTER_LINE, IDC_OUTLINE, IDC_WHITE, IDC_BLACK, IDC_IGNORE_COLOR, IDC_FILE_PER_PAGE,
+                   IDC_LAYOUT_PER_IMAGE})
+        EXPECT_TRUE(Enabled(page, id)) << id;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/window/WindowManager.h"
 #include "preview/CDrawImageStatic.h"
 #include "preview/PageRasterizer.h"
+#include "resources/ResourceIds.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ struct PaneFixture : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(dialog.CreateIndirect(&layout, nullptr));
-        ASSERT_TRUE(pane.Create("", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, CRect(0, 0, 300, 400), &dialog, 1030));
+        ASSERT_TRUE(
+            pane.Create("", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, CRect(0, 0, 300, 400), &dialog, IDC_PREVIEW));
     }
     void TearDown() override { dialog.DestroyWindow(); }
 };
@@ -207,7 +209,7 @@ PaneLook LookAt(int percent, const std::string& pdf, const std::string& image) {
     PaneLook look;
     if (!dialog.CreateIndirect(&layout, nullptr)) return look;
     const int w = DisplayScale::Scale(300), h = DisplayScale::Scale(400);
-    pane.Create("", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, CRect(0, 0, w, h), &dialog, 1030);
+    pane.Create("", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, CRect(0, 0, w, h), &dialog, IDC_PREVIEW);
     const COLORREF grey = RGB(128, 128, 128), black = RGB(0, 0, 0);
     auto paint = [&] {
         dialog.ShowWindow(SW_SHOW);
