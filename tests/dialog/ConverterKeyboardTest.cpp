@@ -20,23 +20,6 @@
 
 namespace {
 
-constexpr int kExit = IDCANCEL;
-constexpr int kConvert = IDOK;
-constexpr int kTab = 1001;
-constexpr int kPrevious = 1002;
-constexpr int kNext = 1003;
-constexpr int kHelp = 134;
-constexpr int kPath = 1032;
-constexpr int kBrowse = 1006;
-constexpr int kAllPages = 1012;
-constexpr int kCurrentPage = 1013;
-constexpr int kPages = 1014;
-constexpr int kPageRange = 1015;
-constexpr int kScale = 1005;
-constexpr int kScaleToFit = 1023;
-constexpr int kSolid = 1024;
-constexpr int kKeepWidth = 1026;
-
 void Deliver(InputEvent event) { WindowManager::Instance().DeliverInput(event); }
 
 // A key as the keyboard gives it: down, its character, up.
@@ -81,7 +64,7 @@ protected:
 
     // The focus after each of `count` presses of Tab (or Shift+Tab), from Exit.
     std::vector<int> Cycle(size_t count, bool backwards = false) {
-        converter->GotoDlgCtrl(&Control(kExit));
+        converter->GotoDlgCtrl(&Control(IDCANCEL));
         std::vector<int> order;
         for (size_t i = 0; i < count; ++i) {
             Press(VK_TAB, backwards ? MK_SHIFT : 0, '\t');
@@ -91,7 +74,7 @@ protected:
     }
 
     void ClickTab(int index) {
-        auto& tabs = static_cast<CTabCtrl&>(Control(kTab));
+        auto& tabs = static_cast<CTabCtrl&>(Control(IDC_TAB));
         CRect item;
         tabs.GetItemRect(index, &item);
         CPoint point = item.CenterPoint();
@@ -111,29 +94,32 @@ protected:
 // The pages are created with the window, before the controls of its
 // template, so their controls come first; the focus starts in the path edit.
 TEST_F(ConverterKeyboardTest, TabReachesTheShownPageAndTheWindowsButtons) {
-    EXPECT_EQ(FocusId(), kPath) << "a path can be typed at once";
+    EXPECT_EQ(FocusId(), IDC_PDF_PATH) << "a path can be typed at once";
     struct Case {
         const char* name;
         std::function<void()> change;
         std::vector<int> order;  // from Exit, once round
     };
     const Case cases[] = {
-        {"fresh window", [] {}, {kConvert, kHelp, kPath, kBrowse, kAllPages, kExit}},
+        {"fresh window", [] {}, {IDOK, IDC_HELP_BUTTON, IDC_PDF_PATH, IDC_BROWSE, IDC_ALL_PAGES, IDCANCEL}},
         {"page list chosen: its edit follows the checked radio button",
-         [this] { Control(kPages).SendMessage(BM_CLICK); },
-         {kConvert, kHelp, kPath, kBrowse, kPages, kPageRange, kExit}},
+         [this] { Control(IDC_PAGES).SendMessage(BM_CLICK); },
+         {IDOK, IDC_HELP_BUTTON, IDC_PDF_PATH, IDC_BROWSE, IDC_PAGES, IDC_PAGE_RANGE, IDCANCEL}},
         {"steps enabled by a document of several pages",
          [this] {
-             Control(kPrevious).EnableWindow(TRUE);
-             Control(kNext).EnableWindow(TRUE);
+             Control(IDC_PREVIOUS_PAGE).EnableWindow(TRUE);
+             Control(IDC_NEXT_PAGE).EnableWindow(TRUE);
          },
-         {kConvert, kPrevious, kNext, kHelp, kPath, kBrowse, kPages, kPageRange, kExit}},
+         {IDOK, IDC_PREVIOUS_PAGE, IDC_NEXT_PAGE, IDC_HELP_BUTTON, IDC_PDF_PATH, IDC_BROWSE, IDC_PAGES, IDC_PAGE_RANGE,
+          IDCANCEL}},
         {"Advanced tab",
          [this] { ClickTab(1); },
-         {kConvert, kPrevious, kNext, kHelp, kScale, kScaleToFit, kSolid, kKeepWidth, kExit}},
+         {IDOK, IDC_PREVIOUS_PAGE, IDC_NEXT_PAGE, IDC_HELP_BUTTON, IDC_SCALE, IDC_SCALE_TO_FIT, IDC_SOLID,
+          IDC_KEEP_WIDTH, IDCANCEL}},
         {"General tab again",
          [this] { ClickTab(0); },
-         {kConvert, kPrevious, kNext, kHelp, kPath, kBrowse, kPages, kPageRange, kExit}},
+         {IDOK, IDC_PREVIOUS_PAGE, IDC_NEXT_PAGE, IDC_HELP_BUTTON, IDC_PDF_PATH, IDC_BROWSE, IDC_PAGES, IDC_PAGE_RANGE,
+          IDCANCEL}},
     };
     for (const Case& c : cases) {
         c.change();
@@ -142,18 +128,20 @@ TEST_F(ConverterKeyboardTest, TabReachesTheShownPageAndTheWindowsButtons) {
 }
 
 TEST_F(ConverterKeyboardTest, ShiftTabGoesBack) {
-    EXPECT_EQ(Cycle(6, true), (std::vector<int>{kAllPages, kBrowse, kPath, kHelp, kConvert, kExit}));
+    EXPECT_EQ(Cycle(6, true),
+              (std::vector<int>{IDC_ALL_PAGES, IDC_BROWSE, IDC_PDF_PATH, IDC_HELP_BUTTON, IDOK, IDCANCEL}));
 }
 
 // Left and Right choose within a radio group (Up and Down step the pages),
 // and the group's tab stop moves with the check.
 TEST_F(ConverterKeyboardTest, ArrowsChooseWithinARadioGroup) {
-    converter->GotoDlgCtrl(&Control(kAllPages));
+    converter->GotoDlgCtrl(&Control(IDC_ALL_PAGES));
     Press(VK_RIGHT);
-    EXPECT_EQ(FocusId(), kCurrentPage);
-    EXPECT_EQ(Control(kCurrentPage).SendMessage(BM_GETCHECK), BST_CHECKED);
-    EXPECT_EQ(Control(kAllPages).SendMessage(BM_GETCHECK), BST_UNCHECKED);
-    EXPECT_EQ(Cycle(6), (std::vector<int>{kConvert, kHelp, kPath, kBrowse, kCurrentPage, kExit}));
+    EXPECT_EQ(FocusId(), IDC_CURRENT_PAGE);
+    EXPECT_EQ(Control(IDC_CURRENT_PAGE).SendMessage(BM_GETCHECK), BST_CHECKED);
+    EXPECT_EQ(Control(IDC_ALL_PAGES).SendMessage(BM_GETCHECK), BST_UNCHECKED);
+    EXPECT_EQ(Cycle(6),
+              (std::vector<int>{IDOK, IDC_HELP_BUTTON, IDC_PDF_PATH, IDC_BROWSE, IDC_CURRENT_PAGE, IDCANCEL}));
 }
 
 }  // namespace
