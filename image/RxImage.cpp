@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "image/codecs/CodecError.h"
+
 namespace {
 
 std::atomic<uint64_t> decodeLimit{RxImage::kDefaultDecodeLimit};
@@ -285,5 +287,5 @@ void RxImage::SetLastError(const char* text) {
 }
 
 void RxImage::ThrowIfCancelled() const {
-    if (info.escape) throw "Cancelled";
+    if (info.escape) throw CodecError(CodecError::kCancelled);
 }

@@ -6,6 +6,7 @@
 
 #include "image/RxFile.h"
 #include "image/RxIOFile.h"
+#include "image/codecs/CodecFrame.h"
 #include "image/codecs/RxByteReader.h"
 #include "image/codecs/RxByteWriter.h"
 #include "platform/GdiDefs.h"
@@ -15,6 +16,16 @@
 #include "platform/drawing/formats/MaskChannel.h"
 
 namespace {
+
+// The texts this codec leaves in lastError.
+constexpr char kNotBmp[] = "Not a BMP";
+constexpr char kBadInfoHeader[] = "Error reading BMP info";
+constexpr char kDataEnds[] = "Unexpected end of BMP data";
+constexpr char kCompressionNotSupported[] = "compression type not supported";
+constexpr char kUnknownCompression[] = "unknown compression";
+constexpr char kRlePastEnd[] = "RLE data passes the end of the bitmap";
+constexpr char kNoRowBuffer[] = "can't allocate memory";
+constexpr char kWriteError[] = "Write Error in BMP file";
 
 // Resolutions beyond any device are kept within a range whose conversions
 // stay in 32 bits; negative ones are taken as unknown (0).
@@ -51,53 +62,55 @@ bool RxImageBMP::Encode(FILE* stream) {
 
 bool RxImageBMP::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([&] {
-        RxByteReader in(file);
-        Layout layout;
-        layout.start = in.Tell();
-        uint8_t fileHeader[BitmapHeader::kFileHeaderSize];
-        if (!in.Read(fileHeader, sizeof(fileHeader))) throw "Not a BMP";
-        if (BitmapHeader::ReadFileHeader(fileHeader, sizeof(fileHeader), &layout.dataOffset))
-            layout.fileHeader = true;
-        else if (!in.SeekTo(layout.start))
-            throw "Not a BMP";
-        ReadInfoHeader(in, layout);
+    return RunCodec([this](const char* text) { SetLastError(text); },
+                    [&] {
+                        RxByteReader in(file);
+                        Layout layout;
+                        layout.start = in.Tell();
+                        uint8_t fileHeader[BitmapHeader::kFileHeaderSize];
+                        if (!in.Read(fileHeader, sizeof(fileHeader))) throw CodecError(kNotBmp);
+                        if (BitmapHeader::ReadFileHeader(fileHeader, sizeof(fileHeader), &layout.dataOffset))
+                            layout.fileHeader = true;
+                        else if (!in.SeekTo(layout.start))
+                            throw CodecError(kNotBmp);
+                        ReadInfoHeader(in, layout);
 
-        const BitmapHeader& h = layout.header;
-        if (!MayHoldRows(in, layout)) throw "Unexpected end of BMP data";
-        DWORD targetBpp = h.BitCount() <= 8 ? h.BitCount() : 24;
-        if (!FitsDecodeLimit(DWORD(h.Width()), DWORD(h.Height()), targetBpp) ||
-            !Create(DWORD(h.Width()), DWORD(h.Height()), targetBpp, info.type))
-            throw "Can't allocate memory";
-        SetXDPI(DotsPerInch(h.XPelsPerMeter()));
-        SetYDPI(DotsPerInch(h.YPelsPerMeter()));
-        ReadPalette(in, layout);
+                        const BitmapHeader& h = layout.header;
+                        if (!MayHoldRows(in, layout)) throw CodecError(kDataEnds);
+                        DWORD targetBpp = h.BitCount() <= 8 ? h.BitCount() : 24;
+                        if (!FitsDecodeLimit(DWORD(h.Width()), DWORD(h.Height()), targetBpp) ||
+                            !Create(DWORD(h.Width()), DWORD(h.Height()), targetBpp, info.type))
+                            throw CodecError(CodecError::kOutOfMemory);
+                        SetXDPI(DotsPerInch(h.XPelsPerMeter()));
+                        SetYDPI(DotsPerInch(h.YPelsPerMeter()));
+                        ReadPalette(in, layout);
 
-        if (layout.fileHeader && !in.SeekTo(layout.start + layout.dataOffset)) throw "Unexpected end of BMP data";
-        if (h.BitCount() <= 8) {
-            if (h.Compression() == BI_RGB)
-                ReadRows(in, layout);
-            else if ((h.Compression() == BI_RLE8 && h.BitCount() == 8) ||
-                     (h.Compression() == BI_RLE4 && h.BitCount() == 4))
-                ReadRle(in, layout);
-            else
-                throw "compression type not supported";
-        } else if (h.BitCount() == 24) {
-            if (h.Compression() != BI_RGB) throw "unknown compression";
-            ReadRows(in, layout);
-        } else {
-            ReadBitFields(in, layout);
-        }
-    });
+                        if (layout.fileHeader && !in.SeekTo(layout.start + layout.dataOffset))
+                            throw CodecError(kDataEnds);
+                        if (h.BitCount() <= 8) {
+                            if (h.Compression() == BI_RGB)
+                                ReadRows(in, layout);
+                            else if ((h.Compression() == BI_RLE8 && h.BitCount() == 8) ||
+                                     (h.Compression() == BI_RLE4 && h.BitCount() == 4))
+                                ReadRle(in, layout);
+                            else
+                                throw CodecError(kCompressionNotSupported);
+                        } else if (h.BitCount() == 24) {
+                            if (h.Compression() != BI_RGB) throw CodecError(kUnknownCompression);
+                            ReadRows(in, layout);
+                        } else {
+                            ReadBitFields(in, layout);
+                        }
+                    });
 }
 
 // Reads the information header in any of the sizes writers use.
 void RxImageBMP::ReadInfoHeader(RxByteReader& in, Layout& layout) {
     uint8_t raw[BitmapHeader::kLargestSize];
-    if (!in.Read(raw, 4)) throw "Error reading BMP info";
+    if (!in.Read(raw, 4)) throw CodecError(kBadInfoHeader);
     const uint32_t size = BitmapHeader::AnnouncedSize(raw);
     if (!BitmapHeader::IsKnownSize(size) || !in.Read(raw + 4, size - 4) || layout.header.Read(raw, size))
-        throw "Error reading BMP info";
+        throw CodecError(kBadInfoHeader);
 }
 
 void RxImageBMP::ReadPalette(RxByteReader& in, const Layout& layout) {
@@ -111,7 +124,7 @@ void RxImageBMP::ReadPalette(RxByteReader& in, const Layout& layout) {
         if (room >= 0 && uint64_t(room) / entrySize < colors) colors = DWORD(uint64_t(room) / entrySize);
     }
     std::vector<uint8_t> raw(colors * entrySize);
-    if (!in.Read(raw.data(), raw.size())) throw "Unexpected end of BMP data";
+    if (!in.Read(raw.data(), raw.size())) throw CodecError(kDataEnds);
     std::vector<RGBQUAD> entries(colors);
     for (DWORD i = 0; i < colors; ++i) {
         const uint8_t* p = raw.data() + i * entrySize;
@@ -141,7 +154,7 @@ void RxImageBMP::ReadRows(RxByteReader& in, const Layout& layout) {
     // Stored rows have the same padded length as the image's own rows.
     for (LONG row = 0; row < layout.header.Height(); ++row) {
         ThrowIfCancelled();
-        if (!in.Read(RowForFileRow(row, layout), info.effWidth)) throw "Unexpected end of BMP data";
+        if (!in.Read(RowForFileRow(row, layout), info.effWidth)) throw CodecError(kDataEnds);
     }
 }
 
@@ -161,23 +174,23 @@ void RxImageBMP::ReadRle(RxByteReader& in, const Layout& layout) {
         four, layout.header.Width(), layout.header.Height(), [&] { return in.GetByte(); }, put,
         [&](int32_t) { ThrowIfCancelled(); })) {
         case BitmapRle::End::kComplete: return;
-        case BitmapRle::End::kDataEnded: throw "Unexpected end of BMP data";
-        case BitmapRle::End::kPastLastRow: throw "RLE data passes the end of the bitmap";
+        case BitmapRle::End::kDataEnded: throw CodecError(kDataEnds);
+        case BitmapRle::End::kPastLastRow: throw CodecError(kRlePastEnd);
     }
 }
 
 void RxImageBMP::ReadBitFields(RxByteReader& in, Layout& layout) {
     BitmapHeader& h = layout.header;
     if (h.Compression() != BI_RGB && h.Compression() != BI_BITFIELDS)
-        throw h.BitCount() == 16 ? "compression type not supported" : "unknown compression";
+        throw CodecError(h.BitCount() == 16 ? kCompressionNotSupported : kUnknownCompression);
     if (h.MasksFollow()) {
         // The 40-byte header is followed by the three masks.
         uint8_t raw[BitmapHeader::kFollowingMaskBytes];
         if (!in.SeekTo(layout.start + (layout.fileHeader ? BitmapHeader::kFileHeaderSize : 0) + h.Size()) ||
             !in.Read(raw, sizeof(raw)))
-            throw "Unexpected end of BMP data";
+            throw CodecError(kDataEnds);
         h.ReadFollowingMasks(raw);
-        if (layout.fileHeader && !in.SeekTo(layout.start + layout.dataOffset)) throw "Unexpected end of BMP data";
+        if (layout.fileHeader && !in.SeekTo(layout.start + layout.dataOffset)) throw CodecError(kDataEnds);
     }
     // The stored bits go to the top of each byte: 5 bits of 31 give 248.
     const MaskChannel red(h.Mask(0)), green(h.Mask(1)), blue(h.Mask(2));
@@ -188,11 +201,11 @@ void RxImageBMP::ReadBitFields(RxByteReader& in, Layout& layout) {
     try {
         line.resize(stride);
     } catch (const std::bad_alloc&) {
-        throw "can't allocate memory";
+        throw CodecError(kNoRowBuffer);
     }
     for (LONG row = 0; row < h.Height(); ++row) {
         ThrowIfCancelled();
-        if (!in.Read(line.data(), stride)) throw "Unexpected end of BMP data";
+        if (!in.Read(line.data(), stride)) throw CodecError(kDataEnds);
         BYTE* target = RowForFileRow(row, layout);
         const uint8_t* source = line.data();
         if (plain32) {
@@ -214,25 +227,27 @@ void RxImageBMP::ReadBitFields(RxByteReader& in, Layout& layout) {
 
 bool RxImageBMP::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([&] {
-        if (!dib) throw "Cannot encode an empty image";
-        const DWORD paletteBytes = GetPaletteSize();
-        const DWORD bitmapBytes = GetSize();
-        const DWORD fileHeaderBytes = BitmapHeader::kFileHeaderSize;
-        RxByteWriter out(file);
-        out.Put('B');
-        out.Put('M');
-        out.Put32(fileHeaderBytes + bitmapBytes);
-        out.Put32(0);  // reserved
-        out.Put32(fileHeaderBytes + sizeof(BITMAPINFOHEADER) + paletteBytes);
-        // The resolution is taken from the image's dots per inch: the copy of
-        // the header inside the packed bitmap does not follow later changes.
-        BITMAPINFOHEADER current = header;
-        current.biSize = sizeof(BITMAPINFOHEADER);
-        current.biXPelsPerMeter = PixelsPerMetre(info.xDpi);
-        current.biYPelsPerMeter = PixelsPerMetre(info.yDpi);
-        out.Write(&current, sizeof(current));
-        out.Write(static_cast<const BYTE*>(dib) + sizeof(BITMAPINFOHEADER), bitmapBytes - sizeof(BITMAPINFOHEADER));
-        if (!out.Finish()) throw "Write Error in BMP file";
-    });
+    return RunCodec([this](const char* text) { SetLastError(text); },
+                    [&] {
+                        if (!dib) throw CodecError(CodecError::kEmptyImage);
+                        const DWORD paletteBytes = GetPaletteSize();
+                        const DWORD bitmapBytes = GetSize();
+                        const DWORD fileHeaderBytes = BitmapHeader::kFileHeaderSize;
+                        RxByteWriter out(file);
+                        out.Put('B');
+                        out.Put('M');
+                        out.Put32(fileHeaderBytes + bitmapBytes);
+                        out.Put32(0);  // reserved
+                        out.Put32(fileHeaderBytes + sizeof(BITMAPINFOHEADER) + paletteBytes);
+                        // The resolution is taken from the image's dots per inch: the copy of
+                        // the header inside the packed bitmap does not follow later changes.
+                        BITMAPINFOHEADER current = header;
+                        current.biSize = sizeof(BITMAPINFOHEADER);
+                        current.biXPelsPerMeter = PixelsPerMetre(info.xDpi);
+                        current.biYPelsPerMeter = PixelsPerMetre(info.yDpi);
+                        out.Write(&current, sizeof(current));
+                        out.Write(static_cast<const BYTE*>(dib) + sizeof(BITMAPINFOHEADER),
+                                  bitmapBytes - sizeof(BITMAPINFOHEADER));
+                        if (!out.Finish()) throw CodecError(kWriteError);
+                    });
 }

@@ -6,12 +6,28 @@
 
 #include "image/RxFile.h"
 #include "image/RxIOFile.h"
+#include "image/codecs/CodecFrame.h"
 #include "image/codecs/GifLzwDecoder.h"
 #include "image/codecs/RxByteReader.h"
 #include "image/codecs/RxByteWriter.h"
 #include "platform/drawing/formats/LittleEndian.h"
 
 namespace {
+
+// The texts this codec leaves in lastError.
+constexpr char kCorrupted[] = "corrupted GIF";
+constexpr char kBadCodeSize[] = "corrupted GIF: bad LZW code size";
+constexpr char kDataEndsEarly[] = "corrupted GIF: image data ends early";
+constexpr char kCodeOutOfRange[] = "corrupted GIF: LZW code out of range";
+constexpr char kFrameOutOfRange[] = "GIF frame out of range";
+constexpr char kFrameOutsideScreen[] = "GIF frame lies outside the logical screen";
+constexpr char kCannotOpen[] = "Can't open GIF for writing";
+constexpr char kInvalidFile[] = "invalid file pointer";
+constexpr char kNoImages[] = "multipage GIF, no images!";
+constexpr char kBadImage[] = "Bad image pointer";
+constexpr char kBadOffset[] = "Bad image offset for GIF";
+constexpr char kTooLarge[] = "Image too large for GIF";
+constexpr char kWriteError[] = "Write Error in GIF file";
 
 constexpr int kHashSize = 5003;
 constexpr int kMaxCode = 4096;
@@ -121,100 +137,102 @@ bool RxImageGIF::Decode(RxFile* file) {
     RxByteReader in(file);
     uint8_t head[13];
     if (!in.Read(head, sizeof(head)) || std::memcmp(head, "GIF8", 4) != 0) return false;
-    return RunCodec([&] {
-        const LONG screenWidth = LittleEndian::U16(head + 6);
-        const LONG screenHeight = LittleEndian::U16(head + 8);
-        const BYTE screenFlags = head[10];
-        std::vector<uint8_t> globalTable;
-        if (screenFlags & 0x80) {
-            globalTable.resize(size_t(3) << ((screenFlags & 7) + 1));
-            if (!in.Read(globalTable.data(), globalTable.size())) throw "corrupted GIF";
-        }
-        const int64_t dataStart = in.Tell();
-        info.numFrames = get_num_frames(in);
-        if (!in.SeekTo(dataStart)) throw "corrupted GIF";
-        if (info.frame < 0 || info.frame >= info.numFrames) throw "GIF frame out of range";
+    return RunCodec([this](const char* text) { SetLastError(text); },
+                    [&] {
+                        const LONG screenWidth = LittleEndian::U16(head + 6);
+                        const LONG screenHeight = LittleEndian::U16(head + 8);
+                        const BYTE screenFlags = head[10];
+                        std::vector<uint8_t> globalTable;
+                        if (screenFlags & 0x80) {
+                            globalTable.resize(size_t(3) << ((screenFlags & 7) + 1));
+                            if (!in.Read(globalTable.data(), globalTable.size())) throw CodecError(kCorrupted);
+                        }
+                        const int64_t dataStart = in.Tell();
+                        info.numFrames = get_num_frames(in);
+                        if (!in.SeekTo(dataStart)) throw CodecError(kCorrupted);
+                        if (info.frame < 0 || info.frame >= info.numFrames) throw CodecError(kFrameOutOfRange);
 
-        const LONG wanted = info.frame, frames = info.numFrames;
-        loops = 1;
-        Control control;
-        int previousDisposal = 0;
-        LONG index = 0;
-        RxImage canvas;
-        for (;;) {
-            int block = in.GetByte();
-            if (block == 0x21) {
-                DecodeExtension(in, control);
-                continue;
-            }
-            if (block != 0x2C) break;
-            uint8_t raw[9];
-            if (!in.Read(raw, sizeof(raw))) throw "corrupted GIF";
-            Descriptor desc{LittleEndian::U16(raw), LittleEndian::U16(raw + 2), LittleEndian::U16(raw + 4),
-                            LittleEndian::U16(raw + 6), raw[8]};
-            std::vector<uint8_t> localTable;
-            if (desc.flags & 0x80) {
-                localTable.resize(size_t(3) << ((desc.flags & 7) + 1));
-                if (!in.Read(localTable.data(), localTable.size())) throw "corrupted GIF";
-            }
-            const LONG current = index++;
-            if (desc.width == 0 || desc.height == 0 || desc.left + desc.width > screenWidth ||
-                desc.top + desc.height > screenHeight) {
-                // A frame outside its logical screen is skipped.
-                if (in.GetByte() < 0) throw "corrupted GIF";
-                SkipSubBlocks(in);
-                if (current == wanted) throw "GIF frame lies outside the logical screen";
-                control = Control();
-                continue;
-            }
-            const std::vector<uint8_t>& table = localTable.empty() ? globalTable : localTable;
-            DWORD entries = table.empty() ? 256 : DWORD(table.size() / 3);
-            RxImage frameImage;
-            if (!FitsDecodeLimit(DWORD(desc.width), DWORD(desc.height), 8) ||
-                !frameImage.Create(DWORD(desc.width), DWORD(desc.height), FrameBpp(entries), info.type))
-                throw "Can't allocate memory";
-            if (table.empty()) {
-                frameImage.SetGrayPalette();
-            } else {
-                std::vector<RGBQUAD> colors(frameImage.GetNumColors(), RGBQUAD{0, 0, 0, 0});
-                // With a transparent colour, unused entries are white.
-                if (control.transIndex >= 0) std::fill(colors.begin(), colors.end(), RGBQUAD{255, 255, 255, 0});
-                for (DWORD i = 0; i < entries && i < colors.size(); ++i)
-                    colors[i] = RGBQUAD{table[3 * i + 2], table[3 * i + 1], table[3 * i], 0};
-                frameImage.SetPalette(colors.data(), DWORD(colors.size()));
-            }
-            frameImage.SetTransIndex(control.transIndex);
-            frameImage.SetFrameDelay(control.delay);
-            frameImage.SetOffset(desc.left, desc.top);
-            decoder(in, frameImage, desc);
+                        const LONG wanted = info.frame, frames = info.numFrames;
+                        loops = 1;
+                        Control control;
+                        int previousDisposal = 0;
+                        LONG index = 0;
+                        RxImage canvas;
+                        for (;;) {
+                            int block = in.GetByte();
+                            if (block == 0x21) {
+                                DecodeExtension(in, control);
+                                continue;
+                            }
+                            if (block != 0x2C) break;
+                            uint8_t raw[9];
+                            if (!in.Read(raw, sizeof(raw))) throw CodecError(kCorrupted);
+                            Descriptor desc{LittleEndian::U16(raw), LittleEndian::U16(raw + 2),
+                                            LittleEndian::U16(raw + 4), LittleEndian::U16(raw + 6), raw[8]};
+                            std::vector<uint8_t> localTable;
+                            if (desc.flags & 0x80) {
+                                localTable.resize(size_t(3) << ((desc.flags & 7) + 1));
+                                if (!in.Read(localTable.data(), localTable.size())) throw CodecError(kCorrupted);
+                            }
+                            const LONG current = index++;
+                            if (desc.width == 0 || desc.height == 0 || desc.left + desc.width > screenWidth ||
+                                desc.top + desc.height > screenHeight) {
+                                // A frame outside its logical screen is skipped.
+                                if (in.GetByte() < 0) throw CodecError(kCorrupted);
+                                SkipSubBlocks(in);
+                                if (current == wanted) throw CodecError(kFrameOutsideScreen);
+                                control = Control();
+                                continue;
+                            }
+                            const std::vector<uint8_t>& table = localTable.empty() ? globalTable : localTable;
+                            DWORD entries = table.empty() ? 256 : DWORD(table.size() / 3);
+                            RxImage frameImage;
+                            if (!FitsDecodeLimit(DWORD(desc.width), DWORD(desc.height), 8) ||
+                                !frameImage.Create(DWORD(desc.width), DWORD(desc.height), FrameBpp(entries), info.type))
+                                throw CodecError(CodecError::kOutOfMemory);
+                            if (table.empty()) {
+                                frameImage.SetGrayPalette();
+                            } else {
+                                std::vector<RGBQUAD> colors(frameImage.GetNumColors(), RGBQUAD{0, 0, 0, 0});
+                                // With a transparent colour, unused entries are white.
+                                if (control.transIndex >= 0)
+                                    std::fill(colors.begin(), colors.end(), RGBQUAD{255, 255, 255, 0});
+                                for (DWORD i = 0; i < entries && i < colors.size(); ++i)
+                                    colors[i] = RGBQUAD{table[3 * i + 2], table[3 * i + 1], table[3 * i], 0};
+                                frameImage.SetPalette(colors.data(), DWORD(colors.size()));
+                            }
+                            frameImage.SetTransIndex(control.transIndex);
+                            frameImage.SetFrameDelay(control.delay);
+                            frameImage.SetOffset(desc.left, desc.top);
+                            decoder(in, frameImage, desc);
 
-            const bool wholeScreen =
-                desc.left == 0 && desc.top == 0 && desc.width == screenWidth && desc.height == screenHeight;
-            if (current > 0 && canvas.IsValid() && previousDisposal == 1 && !wholeScreen)
-                GifMix(canvas, frameImage, screenWidth, screenHeight);
-            else
-                canvas.Transfer(frameImage);
-            previousDisposal = control.disposal;
-            disposal = control.disposal;
-            control = Control();
-            if (current == wanted) break;
-        }
-        if (index <= wanted || !canvas.IsValid()) throw "corrupted GIF";
-        int savedLoops = loops;
-        Transfer(canvas);
-        loops = savedLoops;
-        info.numFrames = frames;
-        info.frame = wanted;
-    });
+                            const bool wholeScreen = desc.left == 0 && desc.top == 0 && desc.width == screenWidth &&
+                                                     desc.height == screenHeight;
+                            if (current > 0 && canvas.IsValid() && previousDisposal == 1 && !wholeScreen)
+                                GifMix(canvas, frameImage, screenWidth, screenHeight);
+                            else
+                                canvas.Transfer(frameImage);
+                            previousDisposal = control.disposal;
+                            disposal = control.disposal;
+                            control = Control();
+                            if (current == wanted) break;
+                        }
+                        if (index <= wanted || !canvas.IsValid()) throw CodecError(kCorrupted);
+                        int savedLoops = loops;
+                        Transfer(canvas);
+                        loops = savedLoops;
+                        info.numFrames = frames;
+                        info.frame = wanted;
+                    });
 }
 
 void RxImageGIF::DecodeExtension(RxByteReader& in, Control& control) {
     int label = in.GetByte();
-    if (label < 0) throw "corrupted GIF";
+    if (label < 0) throw CodecError(kCorrupted);
     if (label == 0xF9) {
         int size = in.GetByte();
         uint8_t raw[255];
-        if (size < 0 || !in.Read(raw, size_t(size))) throw "corrupted GIF";
+        if (size < 0 || !in.Read(raw, size_t(size))) throw CodecError(kCorrupted);
         if (size >= 4) {
             control.disposal = (raw[0] >> 2) & 7;
             control.delay = LittleEndian::U16(raw + 1);
@@ -224,10 +242,10 @@ void RxImageGIF::DecodeExtension(RxByteReader& in, Control& control) {
     } else if (label == 0xFF) {
         int size = in.GetByte();
         uint8_t raw[255];
-        if (size < 0 || !in.Read(raw, size_t(size))) throw "corrupted GIF";
+        if (size < 0 || !in.Read(raw, size_t(size))) throw CodecError(kCorrupted);
         if (size == 11 && std::memcmp(raw, "NETSCAPE2.0", 11) == 0) {
             int length = in.GetByte();
-            if (length < 0 || !in.Read(raw, size_t(length))) throw "corrupted GIF";
+            if (length < 0 || !in.Read(raw, size_t(length))) throw CodecError(kCorrupted);
             if (length >= 3 && raw[0] == 1) {
                 int count = LittleEndian::U16(raw + 1);
                 // The file holds the repeats after the first play; 0 is forever.
@@ -286,14 +304,15 @@ int RxImageGIF::get_num_frames(RxByteReader& in) {
 // interlaced or plain order.
 void RxImageGIF::decoder(RxByteReader& in, RxImage& target, const Descriptor& desc) {
     int minCodeSize = in.GetByte();
-    if (minCodeSize < 0) throw "corrupted GIF";
-    if (minCodeSize < 2 || minCodeSize > 9) throw "corrupted GIF: bad LZW code size";
+    if (minCodeSize < 0) throw CodecError(kCorrupted);
+    if (minCodeSize < 2 || minCodeSize > 9) throw CodecError(kBadCodeSize);
     const size_t width = size_t(desc.width), height = size_t(desc.height);
     std::vector<uint8_t> pixels(width * height);
     auto lzw = std::make_unique<GifLzwDecoder>(in, minCodeSize);
     size_t produced = lzw->Decode(pixels.data(), pixels.size());
+    if (lzw->CodeOutOfRange()) throw CodecError(kCodeOutOfRange);
     lzw->SkipRest();
-    if (produced < pixels.size()) throw "corrupted GIF: image data ends early";
+    if (produced < pixels.size()) throw CodecError(kDataEndsEarly);
 
     const WORD bpp = target.GetBpp();
     const bool interlaced = (desc.flags & 0x40) != 0;
@@ -334,7 +353,7 @@ void RxImageGIF::GifMix(RxImage& canvas, RxImage& frameImage, LONG screenWidth, 
         const DWORD bpp = samePalette ? canvas.GetBpp() : 24;
         if (!FitsDecodeLimit(DWORD(screenWidth), DWORD(screenHeight), bpp) ||
             !grown.Create(DWORD(screenWidth), DWORD(screenHeight), bpp, canvas.GetType()))
-            throw "Can't allocate memory";
+            throw CodecError(CodecError::kOutOfMemory);
         grown.Clear(0);
         if (samePalette) {
             grown.SetPalette(canvas.GetPalette(), canvas.GetNumColors());
@@ -382,56 +401,59 @@ void RxImageGIF::GifMix(RxImage& canvas, RxImage& frameImage, LONG screenWidth, 
 
 bool RxImageGIF::Encode(RxFile* file) {
     if (!file) {
-        SetLastError("Can't open GIF for writing");
+        SetLastError(kCannotOpen);
         return false;
     }
-    return RunCodec([&] {
-        if (!dib) throw "Cannot encode an empty image";
-        RxByteWriter writer(file);
-        out = &writer;
-        struct Release {
-            RxByteWriter*& out;
-            ~Release() { out = nullptr; }
-        } release{out};
-        if (GetBpp() > 8) {
-            EncodeRGB();
-        } else {
-            LONG screenWidth = 0, screenHeight = 0;
-            GrowScreen(*this, &screenWidth, &screenHeight);
-            EncodeHeader(*this, true, screenWidth, screenHeight);
-            EncodeExtension(*this, disposal);
-            EncodeBody(*this, false);
-            EncodeComment();
-        }
-        FinishFile();
-    });
+    return RunCodec([this](const char* text) { SetLastError(text); },
+                    [&] {
+                        if (!dib) throw CodecError(CodecError::kEmptyImage);
+                        RxByteWriter writer(file);
+                        out = &writer;
+                        struct Release {
+                            RxByteWriter*& out;
+                            ~Release() { out = nullptr; }
+                        } release{out};
+                        if (GetBpp() > 8) {
+                            EncodeRGB();
+                        } else {
+                            LONG screenWidth = 0, screenHeight = 0;
+                            GrowScreen(*this, &screenWidth, &screenHeight);
+                            EncodeHeader(*this, true, screenWidth, screenHeight);
+                            EncodeExtension(*this, disposal);
+                            EncodeBody(*this, false);
+                            EncodeComment();
+                        }
+                        FinishFile();
+                    });
 }
 
 bool RxImageGIF::Encode(RxFile* file, RxImage** images, int count, bool localColorMap) {
-    return RunCodec([&] {
-        if (!file) throw "invalid file pointer";
-        if (!images || count <= 0) throw "multipage GIF, no images!";
-        LONG screenWidth = 0, screenHeight = 0;
-        for (int i = 0; i < count; ++i) {
-            if (!images[i] || !images[i]->IsValid() || images[i]->GetBpp() > 8) throw "Bad image pointer";
-            GrowScreen(*images[i], &screenWidth, &screenHeight);
-        }
-        RxByteWriter writer(file);
-        out = &writer;
-        struct Release {
-            RxByteWriter*& out;
-            ~Release() { out = nullptr; }
-        } release{out};
-        EncodeHeader(*images[0], true, screenWidth, screenHeight);
-        if (loops != 1) EncodeLoopExtension();
-        for (int i = 0; i < count; ++i) {
-            EncodeExtension(*images[i], disposal);
-            // The first image's colours are the global table.
-            EncodeBody(*images[i], localColorMap && !(i == 0 && SamePalette(*images[0], *images[i])));
-        }
-        EncodeComment();
-        FinishFile();
-    });
+    return RunCodec([this](const char* text) { SetLastError(text); },
+                    [&] {
+                        if (!file) throw CodecError(kInvalidFile);
+                        if (!images || count <= 0) throw CodecError(kNoImages);
+                        LONG screenWidth = 0, screenHeight = 0;
+                        for (int i = 0; i < count; ++i) {
+                            if (!images[i] || !images[i]->IsValid() || images[i]->GetBpp() > 8)
+                                throw CodecError(kBadImage);
+                            GrowScreen(*images[i], &screenWidth, &screenHeight);
+                        }
+                        RxByteWriter writer(file);
+                        out = &writer;
+                        struct Release {
+                            RxByteWriter*& out;
+                            ~Release() { out = nullptr; }
+                        } release{out};
+                        EncodeHeader(*images[0], true, screenWidth, screenHeight);
+                        if (loops != 1) EncodeLoopExtension();
+                        for (int i = 0; i < count; ++i) {
+                            EncodeExtension(*images[i], disposal);
+                            // The first image's colours are the global table.
+                            EncodeBody(*images[i], localColorMap && !(i == 0 && SamePalette(*images[0], *images[i])));
+                        }
+                        EncodeComment();
+                        FinishFile();
+                    });
 }
 
 // The logical screen must hold every frame at its position, or readers skip
@@ -439,16 +461,16 @@ bool RxImageGIF::Encode(RxFile* file, RxImage** images, int count, bool localCol
 void RxImageGIF::GrowScreen(RxImage& image, LONG* screenWidth, LONG* screenHeight) {
     LONG left = 0, top = 0;
     image.GetOffset(&left, &top);
-    if (left < 0 || top < 0 || left > 0xFFFF || top > 0xFFFF) throw "Bad image offset for GIF";
+    if (left < 0 || top < 0 || left > 0xFFFF || top > 0xFFFF) throw CodecError(kBadOffset);
     int64_t right = int64_t(left) + image.GetWidth(), bottom = int64_t(top) + image.GetHeight();
-    if (right > 0xFFFF || bottom > 0xFFFF) throw "Image too large for GIF";
+    if (right > 0xFFFF || bottom > 0xFFFF) throw CodecError(kTooLarge);
     *screenWidth = std::max(*screenWidth, LONG(right));
     *screenHeight = std::max(*screenHeight, LONG(bottom));
 }
 
 void RxImageGIF::FinishFile() {
     out->Put(0x3B);
-    if (!out->Finish()) throw "Write Error in GIF file";
+    if (!out->Finish()) throw CodecError(kWriteError);
 }
 
 void RxImageGIF::EncodeHeader(RxImage& image, bool globalTable, LONG screenWidth, LONG screenHeight) {
@@ -547,7 +569,7 @@ void RxImageGIF::EncodeBody(RxImage& image, bool localColorMap) {
 void RxImageGIF::EncodeRGB() {
     const LONG width = GetWidth(), height = GetHeight();
     const bool transparent = info.transIndex >= 0;
-    if (width > 0xFFFF || height > 0xFFFF) throw "Image too large for GIF";
+    if (width > 0xFFFF || height > 0xFFFF) throw CodecError(kTooLarge);
     EncodeHeader(*this, false, width, height);
     for (LONG top = 0; top < height; top += kTileHeight) {
         for (LONG left = 0; left < width; left += kTileWidth) {
@@ -555,7 +577,8 @@ void RxImageGIF::EncodeRGB() {
             const LONG tileWidth = std::min(kTileWidth, width - left);
             const LONG tileHeight = std::min(kTileHeight, height - top);
             RxImage tile;
-            if (!tile.Create(DWORD(tileWidth), DWORD(tileHeight), 8, info.type)) throw "Can't allocate memory";
+            if (!tile.Create(DWORD(tileWidth), DWORD(tileHeight), 8, info.type))
+                throw CodecError(CodecError::kOutOfMemory);
             tile.Clear(0);
             if (transparent) tile.SetPaletteColor(0, info.transColor);
             for (LONG r = 0; r < tileHeight; ++r) {

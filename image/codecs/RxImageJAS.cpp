@@ -8,11 +8,22 @@
 
 #include "image/RxFile.h"
 #include "image/RxIOFile.h"
+#include "image/codecs/CodecFrame.h"
 #include "image/codecs/component/ComponentFormatTable.h"
 #include "image/codecs/component/ComponentImage.h"
 #include "image/codecs/component/ComponentStream.h"
 
 namespace {
+
+// The texts this codec leaves in lastError.
+constexpr char kCannotInitialize[] = "cannot initialize jasper";
+constexpr char kCannotLoad[] = "error: cannot load image data";
+constexpr char kTooManyComponents[] = "error: too much components";
+constexpr char kCannotConvert[] = "cannot convert to sRGB";
+constexpr char kWrongFrame[] = "wrong frame!";
+constexpr char kCannotSaveDepth[] = "JasPer can save only RGB or GrayScale images";
+constexpr char kCannotCreate[] = "error : jas_image_create";
+constexpr char kCannotEncode[] = "error: cannot encode image\n";
 
 // The component stream's operations, routed to an RxFile.
 size_t FileRead(void* handle, void* buffer, size_t count) {
@@ -76,30 +87,32 @@ bool RxImageJAS::Encode(FILE* stream) {
 
 bool RxImageJAS::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([&] {
-        const ComponentFormatTable& formats = ComponentFormatTable::Instance();
-        if (formats.Count() == 0) throw "cannot initialize jasper";
-        ComponentStream stream(kFileOps, file);
-        std::string detail;
-        std::unique_ptr<ComponentImage> image = formats.Decode(stream, GetDecodeLimit(), &detail);
-        if (!image) throw WithDetail("error: cannot load image data", detail);
-        if (image->NumComponents() > 64 || image->NumComponents() < 0) throw "error: too much components";
-        if (NeedsConversion(*image)) {
-            image = image->ToSRGB8(&detail);
-            if (!image) throw WithDetail("cannot convert to sRGB", detail);
-        }
-        if (ThreeEqualComponents(*image))
-            StoreColour(*image);
-        else
-            StoreFrame(*image);
-    });
+    return RunCodec([this](const char* text) { SetLastError(text); },
+                    [&] {
+                        const ComponentFormatTable& formats = ComponentFormatTable::Instance();
+                        if (formats.Count() == 0) throw CodecError(kCannotInitialize);
+                        ComponentStream stream(kFileOps, file);
+                        std::string detail;
+                        std::unique_ptr<ComponentImage> image = formats.Decode(stream, GetDecodeLimit(), &detail);
+                        if (!image) throw CodecError(WithDetail(kCannotLoad, detail));
+                        if (image->NumComponents() > 64 || image->NumComponents() < 0)
+                            throw CodecError(kTooManyComponents);
+                        if (NeedsConversion(*image)) {
+                            image = image->ToSRGB8(&detail);
+                            if (!image) throw CodecError(WithDetail(kCannotConvert, detail));
+                        }
+                        if (ThreeEqualComponents(*image))
+                            StoreColour(*image);
+                        else
+                            StoreFrame(*image);
+                    });
 }
 
 void RxImageJAS::StoreColour(const ComponentImage& image) {
     const ComponentImage::Component& c0 = image.Get(0);
     if (!FitsDecodeLimit(DWORD(c0.width), DWORD(c0.height), 24) ||
         !Create(DWORD(c0.width), DWORD(c0.height), 24, info.type))
-        throw "Can't allocate memory";
+        throw CodecError(CodecError::kOutOfMemory);
     std::vector<int32_t> rows[3];
     for (std::vector<int32_t>& row : rows) row.resize(size_t(c0.width));
     for (int32_t y = 0; y < c0.height; ++y) {
@@ -137,12 +150,12 @@ void RxImageJAS::StoreColour(const ComponentImage& image) {
 
 void RxImageJAS::StoreFrame(const ComponentImage& image) {
     info.numFrames = image.NumComponents();
-    if (info.frame < 0 || info.frame >= info.numFrames) throw "wrong frame!";
+    if (info.frame < 0 || info.frame >= info.numFrames) throw CodecError(kWrongFrame);
     const ComponentImage::Component& component = image.Get(info.frame);
     DWORD bpp = DWORD(component.precision < 8 ? component.precision : 8);
     if (!FitsDecodeLimit(DWORD(component.width), DWORD(component.height), bpp) ||
         !Create(DWORD(component.width), DWORD(component.height), bpp, info.type))
-        throw "Can't allocate memory";
+        throw CodecError(CodecError::kOutOfMemory);
     SetGrayPalette();
     std::vector<int32_t> row(size_t(component.width));
     for (int32_t y = 0; y < component.height; ++y) {
@@ -160,48 +173,49 @@ void RxImageJAS::StoreFrame(const ComponentImage& image) {
 
 bool RxImageJAS::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([&] {
-        if (!dib) throw "Cannot encode an empty image";
-        bool grey = IsIndexed();
-        if (grey && !IsGrayScale()) throw "JasPer can save only RGB or GrayScale images";
-        LONG width = GetWidth(), height = GetHeight();
+    return RunCodec([this](const char* text) { SetLastError(text); },
+                    [&] {
+                        if (!dib) throw CodecError(CodecError::kEmptyImage);
+                        bool grey = IsIndexed();
+                        if (grey && !IsGrayScale()) throw CodecError(kCannotSaveDepth);
+                        LONG width = GetWidth(), height = GetHeight();
 
-        ComponentImage image;
-        ComponentImage::Component component;
-        component.width = width;
-        component.height = height;
-        component.precision = 8;
-        std::string detail;
-        if (!image.AddInterleaved(component, grey ? 1 : 3, &detail)) throw "error : jas_image_create";
-        if (grey) {
-            image.SetColorSpace(ComponentImage::ColorSpace::Gray);
-            image.SetType(0, ComponentImage::ComponentType::Gray);
-        } else {
-            image.SetColorSpace(ComponentImage::ColorSpace::SRGB);
-            image.SetType(0, ComponentImage::ComponentType::Red);
-            image.SetType(1, ComponentImage::ComponentType::Green);
-            image.SetType(2, ComponentImage::ComponentType::Blue);
-        }
-        for (LONG j = 0; j < height; ++j) {
-            const BYTE* source = info.bits + size_t(j) * info.effWidth;
-            int step = 0;
-            uint8_t* target = image.Row8(0, height - 1 - j, &step);
-            if (grey) {
-                for (LONG x = 0; x < width; ++x) target[x] = GetPixelIndex(x, j);
-            } else {
-                for (LONG x = 0; x < width; ++x, source += 3, target += 3) {
-                    target[0] = source[2];
-                    target[1] = source[1];
-                    target[2] = source[0];
-                }
-            }
-        }
+                        ComponentImage image;
+                        ComponentImage::Component component;
+                        component.width = width;
+                        component.height = height;
+                        component.precision = 8;
+                        std::string detail;
+                        if (!image.AddInterleaved(component, grey ? 1 : 3, &detail)) throw CodecError(kCannotCreate);
+                        if (grey) {
+                            image.SetColorSpace(ComponentImage::ColorSpace::Gray);
+                            image.SetType(0, ComponentImage::ComponentType::Gray);
+                        } else {
+                            image.SetColorSpace(ComponentImage::ColorSpace::SRGB);
+                            image.SetType(0, ComponentImage::ComponentType::Red);
+                            image.SetType(1, ComponentImage::ComponentType::Green);
+                            image.SetType(2, ComponentImage::ComponentType::Blue);
+                        }
+                        for (LONG j = 0; j < height; ++j) {
+                            const BYTE* source = info.bits + size_t(j) * info.effWidth;
+                            int step = 0;
+                            uint8_t* target = image.Row8(0, height - 1 - j, &step);
+                            if (grey) {
+                                for (LONG x = 0; x < width; ++x) target[x] = GetPixelIndex(x, j);
+                            } else {
+                                for (LONG x = 0; x < width; ++x, source += 3, target += 3) {
+                                    target[0] = source[2];
+                                    target[1] = source[1];
+                                    target[2] = source[0];
+                                }
+                            }
+                        }
 
-        const char* formatName = info.type == RXIMAGE_FORMAT_PNM ? "pnm" : "";
-        char options[32];
-        std::snprintf(options, sizeof(options), "rate=%.3f", info.jpegQuality / 100.0);
-        ComponentStream stream(kFileOps, file);
-        if (!ComponentFormatTable::Instance().Encode(image, stream, formatName, options, &detail))
-            throw "error: cannot encode image\n";
-    });
+                        const char* formatName = info.type == RXIMAGE_FORMAT_PNM ? "pnm" : "";
+                        char options[32];
+                        std::snprintf(options, sizeof(options), "rate=%.3f", info.jpegQuality / 100.0);
+                        ComponentStream stream(kFileOps, file);
+                        if (!ComponentFormatTable::Instance().Encode(image, stream, formatName, options, &detail))
+                            throw CodecError(kCannotEncode);
+                    });
 }

@@ -9,6 +9,7 @@
 
 #include "image/RxFile.h"
 #include "image/RxIOFile.h"
+#include "image/codecs/CodecFrame.h"
 
 // libpng reports fatal errors by jumping back to the last setjmp on the
 // structure's jump buffer. Every function below that arms it holds only
@@ -17,6 +18,14 @@
 // jump. So the jump never skips a destructor.
 
 namespace {
+
+// The texts this codec leaves in lastError; the library's own messages come through ErrorExit.
+constexpr char kCannotCreate[] = "Failed to create PNG structure";
+constexpr char kCannotCreateInfo[] = "Failed to initialize PNG info structure";
+constexpr char kReadError[] = "Read Error";
+constexpr char kWriteError[] = "Write Error";
+constexpr char kFlushError[] = "Flush Error";
+constexpr char kSaveFailed[] = "Error saving PNG file";
 
 struct PngJob {
     png_structp png;
@@ -49,15 +58,15 @@ PngJob* JobOf(png_structp png) { return static_cast<PngJob*>(png_get_io_ptr(png)
 void IgnoreWarning(png_structp, png_const_charp) {}
 
 void ReadData(png_structp png, png_bytep data, png_size_t length) {
-    if (JobOf(png)->file->Read(data, 1, length) != length) png_error(png, "Read Error");
+    if (JobOf(png)->file->Read(data, 1, length) != length) png_error(png, kReadError);
 }
 
 void WriteData(png_structp png, png_bytep data, png_size_t length) {
-    if (JobOf(png)->file->Write(data, 1, length) != length) png_error(png, "Write Error");
+    if (JobOf(png)->file->Write(data, 1, length) != length) png_error(png, kWriteError);
 }
 
 void FlushData(png_structp png) {
-    if (!JobOf(png)->file->Flush()) png_error(png, "Flush Error");
+    if (!JobOf(png)->file->Flush()) png_error(png, kFlushError);
 }
 
 }  // namespace
@@ -190,39 +199,41 @@ bool RxImagePNG::Encode(FILE* stream) {
 
 bool RxImagePNG::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([&] {
-        PngHandle job(NewJob(file, false));
-        // The structures must match the library we are built against.
-        job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), &ErrorExit, &IgnoreWarning);
-        if (!job->png) throw "Failed to create PNG structure";
-        job->info = png_create_info_struct(job->png);
-        if (!job->info) throw "Failed to initialize PNG info structure";
-        png_set_read_fn(job->png, job.get(), &ReadData);
+    return RunCodec(
+        [this](const char* text) { SetLastError(text); },
+        [&] {
+            PngHandle job(NewJob(file, false));
+            // The structures must match the library we are built against.
+            job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), &ErrorExit, &IgnoreWarning);
+            if (!job->png) throw CodecError(kCannotCreate);
+            job->info = png_create_info_struct(job->png);
+            if (!job->info) throw CodecError(kCannotCreateInfo);
+            png_set_read_fn(job->png, job.get(), &ReadData);
 
-        std::unique_ptr<Layout> layout(new Layout());
-        if (!ReadLayout(job.get(), layout.get())) throw std::string(job->message);
-        CreateFor(*layout);
+            std::unique_ptr<Layout> layout(new Layout());
+            if (!ReadLayout(job.get(), layout.get())) throw CodecError(std::string(job->message));
+            CreateFor(*layout);
 
-        // Rows that the image stores as delivered go straight into it;
-        // 2-bit rows and rows with alpha pass through a buffer.
-        bool direct = layout->channels == 3 || (layout->channels == 1 && layout->bitDepth != 2);
-        std::vector<BYTE> pixels;
-        std::vector<png_bytep> rows(layout->height);
-        for (png_uint_32 y = 0; y < layout->height; ++y) {
-            if (direct) {
-                rows[y] = info.bits + size_t(layout->height - 1 - y) * info.effWidth;
-            } else {
-                if (pixels.empty()) pixels.resize(layout->rowBytes * layout->height);
-                rows[y] = pixels.data() + size_t(y) * layout->rowBytes;
+            // Rows that the image stores as delivered go straight into it;
+            // 2-bit rows and rows with alpha pass through a buffer.
+            bool direct = layout->channels == 3 || (layout->channels == 1 && layout->bitDepth != 2);
+            std::vector<BYTE> pixels;
+            std::vector<png_bytep> rows(layout->height);
+            for (png_uint_32 y = 0; y < layout->height; ++y) {
+                if (direct) {
+                    rows[y] = info.bits + size_t(layout->height - 1 - y) * info.effWidth;
+                } else {
+                    if (pixels.empty()) pixels.resize(layout->rowBytes * layout->height);
+                    rows[y] = pixels.data() + size_t(y) * layout->rowBytes;
+                }
             }
-        }
-        bool cancelled = false;
-        if (!ReadRows(job.get(), layout->passes, layout->height, rows.data(), &info.escape, &cancelled)) {
-            if (cancelled) throw "Cancelled";
-            throw std::string(job->message);
-        }
-        if (!direct) StoreRows(*layout, pixels.data(), layout->rowBytes);
-    });
+            bool cancelled = false;
+            if (!ReadRows(job.get(), layout->passes, layout->height, rows.data(), &info.escape, &cancelled)) {
+                if (cancelled) throw CodecError(CodecError::kCancelled);
+                throw CodecError(std::string(job->message));
+            }
+            if (!direct) StoreRows(*layout, pixels.data(), layout->rowBytes);
+        });
 }
 
 void RxImagePNG::CreateFor(const Layout& layout) {
@@ -231,7 +242,7 @@ void RxImagePNG::CreateFor(const Layout& layout) {
     DWORD budget = layout.channels == 4 ? 32 : bpp;
     if (!FitsDecodeLimit(layout.width, layout.height, budget) || layout.rowBytes > (size_t(1) << 31) ||
         !Create(layout.width, layout.height, bpp, RXIMAGE_FORMAT_PNG))
-        throw "Can't allocate memory";
+        throw CodecError(CodecError::kOutOfMemory);
     if (layout.hasPhys) {
         if (layout.physUnit == PNG_RESOLUTION_METER) {
             SetXDPI(MetresToInches(layout.xPixels));
@@ -242,7 +253,7 @@ void RxImagePNG::CreateFor(const Layout& layout) {
         }
     }
     if (layout.channels == 4) {
-        if (!AlphaCreate()) throw "Can't allocate memory";
+        if (!AlphaCreate()) throw CodecError(CodecError::kOutOfMemory);
         if (layout.hasBackground) {
             RGBQUAD colour = {BYTE(layout.background.blue), BYTE(layout.background.green), BYTE(layout.background.red),
                               0};
@@ -354,11 +365,11 @@ void RemapRow(const BYTE* source, BYTE* target, LONG width, int bpp, const BYTE*
 
 bool RxImagePNG::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([&] { EncodeBody(file); });
+    return RunCodec([this](const char* text) { SetLastError(text); }, [&] { EncodeBody(file); });
 }
 
 void RxImagePNG::EncodeBody(RxFile* file) {
-    if (!dib) throw "Cannot encode an empty image";
+    if (!dib) throw CodecError(CodecError::kEmptyImage);
     std::unique_ptr<WritePlan> plan(new WritePlan());
     LONG width = GetWidth(), height = GetHeight();
     WORD bpp = GetBpp();
@@ -441,9 +452,9 @@ void RxImagePNG::EncodeBody(RxFile* file) {
 
     PngHandle job(NewJob(file, true));
     job->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, job.get(), &ErrorExit, &IgnoreWarning);
-    if (!job->png) throw "Error saving PNG file";
+    if (!job->png) throw CodecError(kSaveFailed);
     job->info = png_create_info_struct(job->png);
-    if (!job->info) throw "Error saving PNG file";
+    if (!job->info) throw CodecError(kSaveFailed);
     png_set_write_fn(job->png, job.get(), &WriteData, &FlushData);
-    if (!WritePicture(job.get(), plan.get())) throw "Error saving PNG file";
+    if (!WritePicture(job.get(), plan.get())) throw CodecError(kSaveFailed);
 }

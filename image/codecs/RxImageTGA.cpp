@@ -6,6 +6,7 @@
 
 #include "image/RxFile.h"
 #include "image/RxIOFile.h"
+#include "image/codecs/CodecFrame.h"
 #include "image/codecs/RxByteReader.h"
 #include "image/codecs/RxByteWriter.h"
 #include "platform/drawing/formats/LittleEndian.h"
@@ -23,6 +24,16 @@ struct RxImageTGA::Header {
 };
 
 namespace {
+
+// The texts this codec leaves in lastError.
+constexpr char kNotTga[] = "Not a TGA";
+constexpr char kUnknownType[] = "Unknown TGA image type";
+constexpr char kBadHeader[] = "bad TGA header";
+constexpr char kCorrupted[] = "corrupted TGA";
+constexpr char kCreateFailed[] = "TGA Create failed";
+constexpr char kBadEncodeDepth[] = "Bit depth must be 8 or 24";
+constexpr char kTooLarge[] = "Image too large for TGA";
+constexpr char kWriteError[] = "Write Error in TGA file";
 
 // A 15- or 16-bit pixel: five bits per channel, blue lowest.
 inline void Store555(WORD value, BYTE* target) {
@@ -47,49 +58,52 @@ bool RxImageTGA::Encode(FILE* stream) {
 
 bool RxImageTGA::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([&] {
-        RxByteReader in(file);
-        uint8_t raw[18];
-        if (!in.Read(raw, sizeof(raw))) throw "Not a TGA";
-        Header h{raw[0],
-                 raw[1],
-                 raw[2],
-                 LittleEndian::U16(raw + 3),
-                 LittleEndian::U16(raw + 5),
-                 raw[7],
-                 LittleEndian::U16(raw + 12),
-                 LittleEndian::U16(raw + 14),
-                 raw[16],
-                 raw[17]};
-        switch (h.imageType) {
-            case 1:
-            case 2:
-            case 3:
-            case 9:
-            case 10:
-            case 11: break;
-            default: throw "Unknown TGA image type";
-        }
-        if (h.width == 0 || h.height == 0 || h.depth == 0 || h.mapLength > 256) throw "bad TGA header";
-        if (h.depth != 8 && h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32) throw "bad TGA header";
-        // A colour map must fit the 256 entries of an 8-bit palette, and only
-        // 8-bit pixels can index one.
-        if (h.Mapped() && (h.depth != 8 || h.colorMapType != 1 || h.mapFirst + h.mapLength > 256))
-            throw "bad TGA header";
-        if (h.colorMapType == 1 && h.mapEntryBits != 15 && h.mapEntryBits != 16 && h.mapEntryBits != 24 &&
-            h.mapEntryBits != 32)
-            throw "bad TGA header";
-        if (!in.Skip(h.idLength)) throw "corrupted TGA";
+    return RunCodec([this](const char* text) { SetLastError(text); },
+                    [&] {
+                        RxByteReader in(file);
+                        uint8_t raw[18];
+                        if (!in.Read(raw, sizeof(raw))) throw CodecError(kNotTga);
+                        Header h{raw[0],
+                                 raw[1],
+                                 raw[2],
+                                 LittleEndian::U16(raw + 3),
+                                 LittleEndian::U16(raw + 5),
+                                 raw[7],
+                                 LittleEndian::U16(raw + 12),
+                                 LittleEndian::U16(raw + 14),
+                                 raw[16],
+                                 raw[17]};
+                        switch (h.imageType) {
+                            case 1:
+                            case 2:
+                            case 3:
+                            case 9:
+                            case 10:
+                            case 11: break;
+                            default: throw CodecError(kUnknownType);
+                        }
+                        if (h.width == 0 || h.height == 0 || h.depth == 0 || h.mapLength > 256)
+                            throw CodecError(kBadHeader);
+                        if (h.depth != 8 && h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32)
+                            throw CodecError(kBadHeader);
+                        // A colour map must fit the 256 entries of an 8-bit palette, and only
+                        // 8-bit pixels can index one.
+                        if (h.Mapped() && (h.depth != 8 || h.colorMapType != 1 || h.mapFirst + h.mapLength > 256))
+                            throw CodecError(kBadHeader);
+                        if (h.colorMapType == 1 && h.mapEntryBits != 15 && h.mapEntryBits != 16 &&
+                            h.mapEntryBits != 24 && h.mapEntryBits != 32)
+                            throw CodecError(kBadHeader);
+                        if (!in.Skip(h.idLength)) throw CodecError(kCorrupted);
 
-        if (!MayHoldPixels(in, h)) throw "corrupted TGA";
-        DWORD bpp = h.depth == 8 ? 8 : 24;
-        if (!FitsDecodeLimit(h.width, h.height, bpp) || !Create(h.width, h.height, bpp, info.type))
-            throw "TGA Create failed";
-        if (h.depth == 32 && !AlphaCreate()) throw "TGA Create failed";
-        if (h.colorMapType == 1) ReadColorMap(in, h);
-        if (bpp == 8 && !h.Mapped()) SetGrayPalette();
-        ReadPixels(in, h);
-    });
+                        if (!MayHoldPixels(in, h)) throw CodecError(kCorrupted);
+                        DWORD bpp = h.depth == 8 ? 8 : 24;
+                        if (!FitsDecodeLimit(h.width, h.height, bpp) || !Create(h.width, h.height, bpp, info.type))
+                            throw CodecError(kCreateFailed);
+                        if (h.depth == 32 && !AlphaCreate()) throw CodecError(kCreateFailed);
+                        if (h.colorMapType == 1) ReadColorMap(in, h);
+                        if (bpp == 8 && !h.Mapped()) SetGrayPalette();
+                        ReadPixels(in, h);
+                    });
 }
 
 // The fewest bytes that can carry the pixels: all of them when plain, one
@@ -107,7 +121,7 @@ bool RxImageTGA::MayHoldPixels(const RxByteReader& in, const Header& h) {
 void RxImageTGA::ReadColorMap(RxByteReader& in, const Header& h) {
     size_t entry = EntryBytes(h.mapEntryBits);
     std::vector<uint8_t> raw(size_t(h.mapLength) * entry);
-    if (!in.Read(raw.data(), raw.size())) throw "corrupted TGA";
+    if (!in.Read(raw.data(), raw.size())) throw CodecError(kCorrupted);
     if (!h.Mapped()) return;  // a true-colour or grey picture does not use it
     for (size_t i = 0; i < h.mapLength; ++i) {
         const uint8_t* p = raw.data() + i * entry;
@@ -138,20 +152,20 @@ void RxImageTGA::ReadPixels(RxByteReader& in, const Header& h) {
         ThrowIfCancelled();
         if (direct) {
             LONG y = topDown ? height - 1 - row : row;
-            if (!in.Read(info.bits + size_t(y) * info.effWidth, imageBytes)) throw "corrupted TGA";
+            if (!in.Read(info.bits + size_t(y) * info.effWidth, imageBytes)) throw CodecError(kCorrupted);
             continue;
         }
         if (!h.RunLength()) {
-            if (!in.Read(line.data(), imageBytes)) throw "corrupted TGA";
+            if (!in.Read(line.data(), imageBytes)) throw CodecError(kCorrupted);
         } else {
             size_t x = 0;
             while (x < size_t(width)) {
                 if (!runLeft && !rawLeft) {
                     int count = in.GetByte();
-                    if (count < 0) throw "corrupted TGA";
+                    if (count < 0) throw CodecError(kCorrupted);
                     if (count & 0x80) {
                         runLeft = size_t(count - 127);
-                        if (!in.Read(runPixel, pixelBytes)) throw "corrupted TGA";
+                        if (!in.Read(runPixel, pixelBytes)) throw CodecError(kCorrupted);
                     } else {
                         rawLeft = size_t(count + 1);
                     }
@@ -162,7 +176,7 @@ void RxImageTGA::ReadPixels(RxByteReader& in, const Header& h) {
                     runLeft -= n;
                 } else {
                     size_t n = std::min(rawLeft, size_t(width) - x);
-                    if (!in.Read(line.data() + x * pixelBytes, n * pixelBytes)) throw "corrupted TGA";
+                    if (!in.Read(line.data() + x * pixelBytes, n * pixelBytes)) throw CodecError(kCorrupted);
                     x += n;
                     rawLeft -= n;
                 }
@@ -187,51 +201,52 @@ void RxImageTGA::ReadPixels(RxByteReader& in, const Header& h) {
 
 bool RxImageTGA::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([&] {
-        if (!dib) throw "Cannot encode an empty image";
-        WORD bpp = GetBpp();
-        if (bpp < 8) throw "Bit depth must be 8 or 24";
-        LONG width = GetWidth(), height = GetHeight();
-        if (width > 0xFFFF || height > 0xFFFF) throw "Image too large for TGA";
-        const bool withAlpha = bpp == 24 && alpha;
-        RxByteWriter out(file);
-        out.Put(0);
-        out.Put(bpp == 8 ? 1 : 0);
-        out.Put(bpp == 8 ? 1 : 2);
-        out.Put16(0);
-        out.Put16(bpp == 8 ? 256 : 0);
-        out.Put(bpp == 8 ? 24 : 0);
-        out.Put16(0);
-        out.Put16(0);
-        out.Put16(WORD(width));
-        out.Put16(WORD(height));
-        out.Put(withAlpha ? 32 : BYTE(bpp));
-        // Eight attribute bits tell readers that the fourth byte is alpha.
-        out.Put(withAlpha ? 8 : 0);
-        if (bpp == 8) {
-            const RGBQUAD* palette = GetPalette();
-            for (DWORD i = 0; i < 256; ++i) {
-                RGBQUAD c = i < header.biClrUsed ? palette[i] : RGBQUAD{0, 0, 0, 0};
-                out.Put(c.rgbBlue);
-                out.Put(c.rgbGreen);
-                out.Put(c.rgbRed);
-            }
-        }
-        const size_t rowBytes = size_t(width) * (bpp / 8);
-        std::vector<uint8_t> line(size_t(width) * 4);
-        for (LONG y = 0; y < height; ++y) {
-            const BYTE* source = info.bits + size_t(y) * info.effWidth;
-            if (!withAlpha) {
-                out.Write(source, rowBytes);
-                continue;
-            }
-            const BYTE* alphaRow = alpha + size_t(y) * size_t(width);
-            for (LONG x = 0; x < width; ++x) {
-                std::memcpy(&line[size_t(x) * 4], source + 3 * x, 3);
-                line[size_t(x) * 4 + 3] = BYTE(alphaRow[x] * info.alphaMax / 255);
-            }
-            out.Write(line.data(), line.size());
-        }
-        if (!out.Finish()) throw "Write Error in TGA file";
-    });
+    return RunCodec([this](const char* text) { SetLastError(text); },
+                    [&] {
+                        if (!dib) throw CodecError(CodecError::kEmptyImage);
+                        WORD bpp = GetBpp();
+                        if (bpp < 8) throw CodecError(kBadEncodeDepth);
+                        LONG width = GetWidth(), height = GetHeight();
+                        if (width > 0xFFFF || height > 0xFFFF) throw CodecError(kTooLarge);
+                        const bool withAlpha = bpp == 24 && alpha;
+                        RxByteWriter out(file);
+                        out.Put(0);
+                        out.Put(bpp == 8 ? 1 : 0);
+                        out.Put(bpp == 8 ? 1 : 2);
+                        out.Put16(0);
+                        out.Put16(bpp == 8 ? 256 : 0);
+                        out.Put(bpp == 8 ? 24 : 0);
+                        out.Put16(0);
+                        out.Put16(0);
+                        out.Put16(WORD(width));
+                        out.Put16(WORD(height));
+                        out.Put(withAlpha ? 32 : BYTE(bpp));
+                        // Eight attribute bits tell readers that the fourth byte is alpha.
+                        out.Put(withAlpha ? 8 : 0);
+                        if (bpp == 8) {
+                            const RGBQUAD* palette = GetPalette();
+                            for (DWORD i = 0; i < 256; ++i) {
+                                RGBQUAD c = i < header.biClrUsed ? palette[i] : RGBQUAD{0, 0, 0, 0};
+                                out.Put(c.rgbBlue);
+                                out.Put(c.rgbGreen);
+                                out.Put(c.rgbRed);
+                            }
+                        }
+                        const size_t rowBytes = size_t(width) * (bpp / 8);
+                        std::vector<uint8_t> line(size_t(width) * 4);
+                        for (LONG y = 0; y < height; ++y) {
+                            const BYTE* source = info.bits + size_t(y) * info.effWidth;
+                            if (!withAlpha) {
+                                out.Write(source, rowBytes);
+                                continue;
+                            }
+                            const BYTE* alphaRow = alpha + size_t(y) * size_t(width);
+                            for (LONG x = 0; x < width; ++x) {
+                                std::memcpy(&line[size_t(x) * 4], source + 3 * x, 3);
+                                line[size_t(x) * 4 + 3] = BYTE(alphaRow[x] * info.alphaMax / 255);
+                            }
+                            out.Write(line.data(), line.size());
+                        }
+                        if (!out.Finish()) throw CodecError(kWriteError);
+                    });
 }

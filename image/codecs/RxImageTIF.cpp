@@ -9,6 +9,7 @@
 #include "image/RxFile.h"
 #include "image/RxIOFile.h"
 #include "image/RxMemFile.h"
+#include "image/codecs/CodecFrame.h"
 #include "image/codecs/TiffFileClient.h"
 
 // The tags of one page that shape its decoding.
@@ -28,7 +29,18 @@ struct RxImageTIF::PageTags {
 
 namespace {
 
-const char* const kCorrupted = "Corrupted TIFF file!";
+// The texts this codec leaves in lastError.
+constexpr char kCorrupted[] = "Corrupted TIFF file!";
+constexpr char kCannotOpen[] = "Error encountered while opening TIFF file";
+constexpr char kNoSuchPage[] = "Error: page not present in TIFF file";
+constexpr char kNoRasterBuffer[] = "No space for raster buffer";
+constexpr char kNoPalette[] = "Unable to allocate TIFF palette";
+constexpr char kSaveFailed[] = "Error saving TIFF file";
+constexpr char kDirectoryFailed[] = "Error saving TIFF directory";
+constexpr char kBadImage[] = "Bad image pointer";
+constexpr char kInvalidFile[] = "invalid file pointer";
+constexpr char kInitializationFailed[] = "initialization fail";
+constexpr char kNoImages[] = "multipage TIFF, no images!";
 
 struct FreeBlock {
     void operator()(void* block) const { std::free(block); }
@@ -117,7 +129,7 @@ RxImageTIF& RxImageTIF::operator=(const RxImageTIF& other) {
 }
 
 RxImageTIF::~RxImageTIF() {
-    if (appendClient) RunCodec([&] { FinishAppend(appendTarget); });
+    if (appendClient) RunCodec([this](const char* text) { SetLastError(text); }, [&] { FinishAppend(appendTarget); });
 }
 
 bool RxImageTIF::Decode(FILE* stream) {
@@ -132,7 +144,7 @@ bool RxImageTIF::Encode(FILE* stream) {
 
 bool RxImageTIF::Encode(FILE* stream, RxImage** images, int count) {
     if (!stream) {
-        SetLastError("invalid file pointer");
+        SetLastError(kInvalidFile);
         return false;
     }
     RxIOFile file(stream);
@@ -141,7 +153,7 @@ bool RxImageTIF::Encode(FILE* stream, RxImage** images, int count) {
 
 bool RxImageTIF::Encode(FILE* stream, bool append) {
     if (!stream) {
-        SetLastError("invalid file pointer");
+        SetLastError(kInvalidFile);
         return false;
     }
     // The pages reach the stream when the file is finished, perhaps in a
@@ -156,15 +168,17 @@ bool RxImageTIF::Encode(FILE* stream, bool append) {
 
 bool RxImageTIF::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([&] {
-        TiffFileClient client;
-        if (!client.Open(file, "r", GetDecodeLimit())) throw "Error encountered while opening TIFF file";
-        TIFF* tif = client.Handle();
-        info.numFrames = LONG(TIFFNumberOfDirectories(tif));
-        if (info.frame < 0 || info.frame >= info.numFrames || !TIFFSetDirectory(tif, tdir_t(info.frame)))
-            throw "Error: page not present in TIFF file";
-        DecodePage(client);
-    });
+    return RunCodec(
+        [this](const char* text) { SetLastError(text); },
+        [&] {
+            TiffFileClient client;
+            if (!client.Open(file, "r", GetDecodeLimit())) throw CodecError(kCannotOpen);
+            TIFF* tif = client.Handle();
+            info.numFrames = LONG(TIFFNumberOfDirectories(tif));
+            if (info.frame < 0 || info.frame >= info.numFrames || !TIFFSetDirectory(tif, tdir_t(info.frame)))
+                throw CodecError(kNoSuchPage);
+            DecodePage(client);
+        });
 }
 
 void RxImageTIF::DecodePage(TiffFileClient& client) {
@@ -187,7 +201,7 @@ void RxImageTIF::DecodePage(TiffFileClient& client) {
     }
     TIFFGetField(tif, TIFFTAG_PLANARCONFIG, &tags.planar);
     tags.tiled = TIFFIsTiled(tif) != 0;
-    if (tags.width == 0 || tags.height == 0) throw kCorrupted;
+    if (tags.width == 0 || tags.height == 0) throw CodecError(kCorrupted);
 
     if (ReadsDirectColour(tags))
         ReadDirectColour(client, tags);
@@ -220,23 +234,23 @@ void RxImageTIF::DecodePage(TiffFileClient& client) {
 void RxImageTIF::ReadThroughRgba(TiffFileClient& client, const PageTags& tags) {
     TIFF* tif = client.Handle();
     char message[1024] = "";
-    if (!TIFFRGBAImageOK(tif, message)) throw kCorrupted;
-    if (!FitsDecodeLimit(tags.width, tags.height, 32)) throw "No space for raster buffer";
+    if (!TIFFRGBAImageOK(tif, message)) throw CodecError(kCorrupted);
+    if (!FitsDecodeLimit(tags.width, tags.height, 32)) throw CodecError(kNoRasterBuffer);
     std::unique_ptr<uint32_t, FreeBlock> raster(
         static_cast<uint32_t*>(std::malloc(size_t(tags.width) * size_t(tags.height) * sizeof(uint32_t))));
-    if (!raster) throw "No space for raster buffer";
+    if (!raster) throw CodecError(kNoRasterBuffer);
     bool withAlpha = tags.extraSamples > 0;
-    if (!Create(tags.width, tags.height, 24, RXIMAGE_FORMAT_TIF)) throw "Can't allocate memory";
-    if (withAlpha && !AlphaCreate()) throw "Can't allocate memory";
+    if (!Create(tags.width, tags.height, 24, RXIMAGE_FORMAT_TIF)) throw CodecError(CodecError::kOutOfMemory);
+    if (withAlpha && !AlphaCreate()) throw CodecError(CodecError::kOutOfMemory);
     ThrowIfCancelled();
 
     TIFFRGBAImage reader;
-    if (!TIFFRGBAImageBegin(&reader, tif, 0, message)) throw kCorrupted;
+    if (!TIFFRGBAImageBegin(&reader, tif, 0, message)) throw CodecError(kCorrupted);
     reader.req_orientation = ORIENTATION_BOTLEFT;
     reader.orientation = ORIENTATION_TOPLEFT;
     int read = TIFFRGBAImageGet(&reader, raster.get(), tags.width, tags.height);
     TIFFRGBAImageEnd(&reader);
-    if (!read) throw kCorrupted;
+    if (!read) throw CodecError(kCorrupted);
 
     for (uint32_t y = 0; y < tags.height; ++y) {
         const uint32_t* source = raster.get() + size_t(y) * tags.width;
@@ -258,10 +272,10 @@ void RxImageTIF::TakeIndexedPalette(TiffFileClient& client, const PageTags& tags
     DWORD entries = GetNumColors();
     bool minIsWhite = tags.photometric == PHOTOMETRIC_MINISWHITE;
     if (tags.photometric == PHOTOMETRIC_PALETTE) {
-        if (tags.bits > 8) throw "Unable to allocate TIFF palette";
+        if (tags.bits > 8) throw CodecError(kNoPalette);
         uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
         if (!TIFFGetField(client.Handle(), TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue)
-            throw "Unable to allocate TIFF palette";
+            throw CodecError(kNoPalette);
         DWORD count = DWORD(1) << tags.bits;
         // Colour maps hold 16-bit values; old writers put 8-bit ones there.
         bool wide = false;
@@ -321,15 +335,15 @@ void StoreIndexedRow(const uint8_t* source, BYTE* target, uint32_t width, uint16
 void RxImageTIF::ReadIndexed(TiffFileClient& client, const PageTags& tags) {
     DWORD bpp = tags.bits == 1 ? 1 : tags.bits <= 4 ? 4 : 8;
     if (!FitsDecodeLimit(tags.width, tags.height, bpp) || !Create(tags.width, tags.height, bpp, RXIMAGE_FORMAT_TIF))
-        throw "Can't allocate memory";
+        throw CodecError(CodecError::kOutOfMemory);
     TakeIndexedPalette(client, tags);
     ReadBands(client, tags);
 }
 
 void RxImageTIF::ReadDirectColour(TiffFileClient& client, const PageTags& tags) {
     if (!FitsDecodeLimit(tags.width, tags.height, 24) || !Create(tags.width, tags.height, 24, RXIMAGE_FORMAT_TIF))
-        throw "Can't allocate memory";
-    if (tags.samples == 4 && !AlphaCreate()) throw "Can't allocate memory";
+        throw CodecError(CodecError::kOutOfMemory);
+    if (tags.samples == 4 && !AlphaCreate()) throw CodecError(CodecError::kOutOfMemory);
     ReadBands(client, tags);
 }
 
@@ -379,18 +393,18 @@ void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
     if (tags.tiled) {
         TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
         TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileLength);
-        if (tileWidth == 0 || tileLength == 0) throw kCorrupted;
+        if (tileWidth == 0 || tileLength == 0) throw CodecError(kCorrupted);
         bandRows = tileLength;
     }
-    if (bandRows == 0) throw kCorrupted;
+    if (bandRows == 0) throw CodecError(kCorrupted);
     if (!FitsDecodeLimit(tags.width, bandRows, pixelBits > 32 ? 32 : pixelBits) ||
         uint64_t(rowBytes) * bandRows > GetDecodeLimit())
-        throw "Can't allocate memory";
+        throw CodecError(CodecError::kOutOfMemory);
     std::vector<uint8_t> band(rowBytes * bandRows);
     std::vector<uint8_t> tile;
     if (tags.tiled) {
         tmsize_t tileSize = TIFFTileSize(tif);
-        if (tileSize <= 0) throw kCorrupted;
+        if (tileSize <= 0) throw CodecError(kCorrupted);
         tile.resize(size_t(tileSize));
     }
     for (uint32_t top = 0; top < tags.height; top += bandRows) {
@@ -398,7 +412,7 @@ void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
         if (tags.tiled)
             TileToStrip(tif, tags, top, rows, tileWidth, tile, band, rowBytes);
         else if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), band.data(), tmsize_t(rowBytes * rows)) < 0)
-            throw kCorrupted;
+            throw CodecError(kCorrupted);
         for (uint32_t r = 0; r < rows; ++r) {
             ThrowIfCancelled();
             StoreRow(tags, band.data() + size_t(r) * rowBytes, top + r, rowBytes);
@@ -411,7 +425,7 @@ void RxImageTIF::TileToStrip(TIFF* tif, const PageTags& tags, uint32_t top, uint
     size_t pixelBits = size_t(tags.samples) * tags.bits;
     size_t tileRowBytes = (size_t(tileWidth) * pixelBits + 7) / 8;
     for (uint32_t left = 0; left < tags.width; left += tileWidth) {
-        if (TIFFReadTile(tif, tile.data(), left, top, 0, 0) < 0) throw kCorrupted;
+        if (TIFFReadTile(tif, tile.data(), left, top, 0, 0) < 0) throw CodecError(kCorrupted);
         size_t offset = size_t(left) * pixelBits / 8;
         size_t take = rowBytes - offset < tileRowBytes ? rowBytes - offset : tileRowBytes;
         for (uint32_t r = 0; r < rows && size_t(r + 1) * tileRowBytes <= tile.size(); ++r)
@@ -445,8 +459,6 @@ void RxImageTIF::ApplyOrientation(int orientation) {
 
 namespace {
 
-const char* const kSaveFailed = "Error saving TIFF file";
-
 bool IsGreyRamp(RxImage& image) {
     DWORD entries = image.GetNumColors();
     if (entries < 2) return false;
@@ -461,15 +473,15 @@ bool IsGreyRamp(RxImage& image) {
 int GreyOf(RGBQUAD c) { return (c.rgbRed * 306 + c.rgbGreen * 601 + c.rgbBlue * 117) >> 10; }
 
 void SetOrThrow(int result) {
-    if (!result) throw kSaveFailed;
+    if (!result) throw CodecError(kSaveFailed);
 }
 
 // Writes the assembled file out to its target.
 void CopyOut(RxMemFile& buffer, RxFile* file) {
     int32_t size = buffer.Size();
     std::unique_ptr<unsigned char, FreeBlock> block(buffer.GetBuffer());
-    if (size > 0 && file->Write(block.get(), 1, size_t(size)) != uint64_t(size)) throw kSaveFailed;
-    if (!file->Flush()) throw kSaveFailed;
+    if (size > 0 && file->Write(block.get(), 1, size_t(size)) != uint64_t(size)) throw CodecError(kSaveFailed);
+    if (!file->Flush()) throw CodecError(kSaveFailed);
 }
 
 }  // namespace
@@ -477,7 +489,7 @@ void CopyOut(RxMemFile& buffer, RxFile* file) {
 // One directory: the picture's tags, the page tags of a multi-page file, and
 // the rows from the top. The image itself is never changed.
 void RxImageTIF::WritePage(TiffFileClient& client, int page, int pages, bool multipage) {
-    if (!dib) throw "Bad image pointer";
+    if (!dib) throw CodecError(kBadImage);
     TIFF* tif = client.Handle();
     uint32_t width = uint32_t(GetWidth()), height = uint32_t(GetHeight());
     WORD bpp = GetBpp();
@@ -501,7 +513,7 @@ void RxImageTIF::WritePage(TiffFileClient& client, int page, int pages, bool mul
         compression = COMPRESSION_PACKBITS;
     else if (bpp == 24)
         compression = COMPRESSION_JPEG;
-    if (!TIFFIsCODECConfigured(compression)) throw kSaveFailed;
+    if (!TIFFIsCODECConfigured(compression)) throw CodecError(kSaveFailed);
 
     SetOrThrow(TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width));
     SetOrThrow(TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height));
@@ -569,63 +581,66 @@ void RxImageTIF::WritePage(TiffFileClient& client, int page, int pages, bool mul
             if (invert)
                 for (size_t i = 0; i < rowBytes; ++i) row[i] = uint8_t(~row[i]);
         }
-        if (TIFFWriteScanline(tif, row.data(), y, 0) < 0) throw kSaveFailed;
+        if (TIFFWriteScanline(tif, row.data(), y, 0) < 0) throw CodecError(kSaveFailed);
     }
-    if (!TIFFWriteDirectory(tif)) throw "Error saving TIFF directory";
+    if (!TIFFWriteDirectory(tif)) throw CodecError(kDirectoryFailed);
 }
 
 bool RxImageTIF::Encode(RxFile* file) {
     if (appendClient) return Encode(file, false);
-    return RunCodec([&] {
-        if (!file) throw "invalid file pointer";
-        if (!dib) throw "Bad image pointer";
-        TiffFileClient client;
-        if (!client.Open(file, "w", 0)) throw "initialization fail";
-        WritePage(client, 0, 1, false);
-        client.Close();
-        if (!client.LastError().empty()) throw kSaveFailed;
-    });
+    return RunCodec([this](const char* text) { SetLastError(text); },
+                    [&] {
+                        if (!file) throw CodecError(kInvalidFile);
+                        if (!dib) throw CodecError(kBadImage);
+                        TiffFileClient client;
+                        if (!client.Open(file, "w", 0)) throw CodecError(kInitializationFailed);
+                        WritePage(client, 0, 1, false);
+                        client.Close();
+                        if (!client.LastError().empty()) throw CodecError(kSaveFailed);
+                    });
 }
 
 bool RxImageTIF::Encode(RxFile* file, RxImage** images, int count) {
-    return RunCodec([&] {
-        if (!file) throw "invalid file pointer";
-        if (!images || count <= 0) throw "multipage TIFF, no images!";
-        for (int i = 0; i < count; ++i)
-            if (!images[i] || !images[i]->IsValid()) throw "Bad image pointer";
-        // libtiff reads back the previous directory to link the next one, so
-        // the pages are assembled in memory, where reading always works.
-        RxMemFile buffer;
-        if (!buffer.Open()) throw "initialization fail";
-        {
-            TiffFileClient client;
-            if (!client.Open(&buffer, "w", 0)) throw "initialization fail";
-            for (int i = 0; i < count; ++i) {
-                RxImageTIF page;
-                page.Ghost(images[i]);
-                page.info.escape = info.escape;
-                page.WritePage(client, i, count, true);
-            }
-            client.Close();
-            if (!client.LastError().empty()) throw kSaveFailed;
-        }
-        CopyOut(buffer, file);
-    });
+    return RunCodec([this](const char* text) { SetLastError(text); },
+                    [&] {
+                        if (!file) throw CodecError(kInvalidFile);
+                        if (!images || count <= 0) throw CodecError(kNoImages);
+                        for (int i = 0; i < count; ++i)
+                            if (!images[i] || !images[i]->IsValid()) throw CodecError(kBadImage);
+                        // libtiff reads back the previous directory to link the next one, so
+                        // the pages are assembled in memory, where reading always works.
+                        RxMemFile buffer;
+                        if (!buffer.Open()) throw CodecError(kInitializationFailed);
+                        {
+                            TiffFileClient client;
+                            if (!client.Open(&buffer, "w", 0)) throw CodecError(kInitializationFailed);
+                            for (int i = 0; i < count; ++i) {
+                                RxImageTIF page;
+                                page.Ghost(images[i]);
+                                page.info.escape = info.escape;
+                                page.WritePage(client, i, count, true);
+                            }
+                            client.Close();
+                            if (!client.LastError().empty()) throw CodecError(kSaveFailed);
+                        }
+                        CopyOut(buffer, file);
+                    });
 }
 
 // The first call opens the page file in memory in append mode, taking over
 // what the target already holds from its position on; each call adds a
 // directory; the last one (append false) writes the file out.
 bool RxImageTIF::Encode(RxFile* file, bool append) {
-    bool written = RunCodec([&] {
-        if (!file) throw "invalid file pointer";
-        if (!dib) throw "Bad image pointer";
-        if (!appendClient) StartAppend(file);
-        bool multipage = append || appendPages > 0;
-        WritePage(*appendClient, appendPages, 0, multipage);
-        ++appendPages;
-        if (!append) FinishAppend(file);
-    });
+    bool written = RunCodec([this](const char* text) { SetLastError(text); },
+                            [&] {
+                                if (!file) throw CodecError(kInvalidFile);
+                                if (!dib) throw CodecError(kBadImage);
+                                if (!appendClient) StartAppend(file);
+                                bool multipage = append || appendPages > 0;
+                                WritePage(*appendClient, appendPages, 0, multipage);
+                                ++appendPages;
+                                if (!append) FinishAppend(file);
+                            });
     if (!written) DropAppend();
     return written;
 }
@@ -635,7 +650,7 @@ void RxImageTIF::StartAppend(RxFile* file) {
     appendStart = file->Tell();
     appendPages = 0;
     appendBuffer.reset(new RxMemFile());
-    if (!appendBuffer->Open()) throw "initialization fail";
+    if (!appendBuffer->Open()) throw CodecError(kInitializationFailed);
     int32_t existing = file->Size() - appendStart;
     if (existing > 0) {
         std::vector<uint8_t> bytes(static_cast<size_t>(existing));
@@ -646,7 +661,7 @@ void RxImageTIF::StartAppend(RxFile* file) {
         file->Seek(appendStart, SEEK_SET);
     }
     appendClient.reset(new TiffFileClient());
-    if (!appendClient->Open(appendBuffer.get(), "a", 0)) throw "initialization fail";
+    if (!appendClient->Open(appendBuffer.get(), "a", 0)) throw CodecError(kInitializationFailed);
 }
 
 void RxImageTIF::FinishAppend(RxFile* file) {
@@ -654,8 +669,8 @@ void RxImageTIF::FinishAppend(RxFile* file) {
     bool failed = !appendClient->LastError().empty();
     std::unique_ptr<RxMemFile> buffer(std::move(appendBuffer));
     DropAppend();
-    if (failed) throw kSaveFailed;
-    if (!file->Seek(appendStart, SEEK_SET)) throw kSaveFailed;
+    if (failed) throw CodecError(kSaveFailed);
+    if (!file->Seek(appendStart, SEEK_SET)) throw CodecError(kSaveFailed);
     CopyOut(*buffer, file);
 }
 

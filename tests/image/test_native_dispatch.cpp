@@ -1,6 +1,10 @@
+#include <functional>
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "NativeCodecSupport.h"
+#include "image/codecs/CodecFrame.h"
 #include "image/codecs/RxImageBMP.h"
 #include "image/codecs/RxImageGIF.h"
 #include "image/codecs/RxImagePCX.h"
@@ -179,3 +183,29 @@ TEST(NativeDispatch, EscapeStopsEveryDecoder) {
 }
 
 }  // namespace
+
+// The frame takes as a message only what a codec throws as one: a text thrown
+// by anything else (a library, a fault of ours) must not pass for a codec's
+// error text, and nothing may escape.
+TEST(CodecFrame, OnlyCodecErrorsBecomeTheMessage) {
+    struct Case {
+        const char* what;
+        std::function<void()> body;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"codec text", [] { throw CodecError("bad TGA header"); }, "bad TGA header"},
+        {"text made while decoding", [] { throw CodecError(std::string("library says no")); }, "library says no"},
+        {"memory", [] { throw std::bad_alloc(); }, "Can't allocate memory"},
+        {"bare text", [] { throw "not a codec text"; }, "Unexpected decoder failure"},
+        {"standard exception", [] { throw std::runtime_error("inner"); }, "Unexpected decoder failure"},
+    };
+    for (const Case& c : cases) {
+        std::string reported;
+        EXPECT_FALSE(RunCodec([&](const char* text) { reported = text; }, c.body)) << c.what;
+        EXPECT_EQ(reported, c.message) << c.what;
+    }
+    bool reported = false;
+    EXPECT_TRUE(RunCodec([&](const char*) { reported = true; }, [] {}));
+    EXPECT_FALSE(reported);
+}
