@@ -5,21 +5,22 @@
 #include "image/codecs/CodecError.h"
 
 // Runs a codec's body. What the body stops with, a CodecError or a failed
-// allocation, is handed to `fail` as a text (codecs pass their SetLastError)
-// and the result is false. Anything else thrown is a fault, not a message: it
-// is reported under one fixed text, because no exception may leave the image
-// classes.
-template <class Fail, class Body>
-bool RunCodec(Fail&& fail, Body&& body) noexcept {
+// allocation, is reported through `report` as a text, and the result is
+// false. The codec passes its own SetLastError, which only it may call:
+// `RunCodec(this, &RxImageTGA::SetLastError, [&] { ... })`. Anything else
+// thrown is a fault, not a message: it is reported under one fixed text,
+// because no exception may leave the image classes.
+template <class Codec, class Report, class Body>
+bool RunCodec(Codec* codec, Report report, Body&& body) noexcept {
     try {
         body();
         return true;
     } catch (const CodecError& error) {
-        fail(error.Text());
+        (codec->*report)(error.Text());
     } catch (const std::bad_alloc&) {
-        fail(CodecError::kOutOfMemory);
+        (codec->*report)(CodecError::kOutOfMemory);
     } catch (...) {
-        fail("Unexpected decoder failure");
+        (codec->*report)("Unexpected decoder failure");
     }
     return false;
 }

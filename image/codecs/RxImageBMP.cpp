@@ -62,46 +62,44 @@ bool RxImageBMP::Encode(FILE* stream) {
 
 bool RxImageBMP::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([this](const char* text) { SetLastError(text); },
-                    [&] {
-                        RxByteReader in(file);
-                        Layout layout;
-                        layout.start = in.Tell();
-                        uint8_t fileHeader[BitmapHeader::kFileHeaderSize];
-                        if (!in.Read(fileHeader, sizeof(fileHeader))) throw CodecError(kNotBmp);
-                        if (BitmapHeader::ReadFileHeader(fileHeader, sizeof(fileHeader), &layout.dataOffset))
-                            layout.fileHeader = true;
-                        else if (!in.SeekTo(layout.start))
-                            throw CodecError(kNotBmp);
-                        ReadInfoHeader(in, layout);
+    return RunCodec(this, &RxImageBMP::SetLastError, [&] {
+        RxByteReader in(file);
+        Layout layout;
+        layout.start = in.Tell();
+        uint8_t fileHeader[BitmapHeader::kFileHeaderSize];
+        if (!in.Read(fileHeader, sizeof(fileHeader))) throw CodecError(kNotBmp);
+        if (BitmapHeader::ReadFileHeader(fileHeader, sizeof(fileHeader), &layout.dataOffset))
+            layout.fileHeader = true;
+        else if (!in.SeekTo(layout.start))
+            throw CodecError(kNotBmp);
+        ReadInfoHeader(in, layout);
 
-                        const BitmapHeader& h = layout.header;
-                        if (!MayHoldRows(in, layout)) throw CodecError(kDataEnds);
-                        DWORD targetBpp = h.BitCount() <= 8 ? h.BitCount() : 24;
-                        if (!FitsDecodeLimit(DWORD(h.Width()), DWORD(h.Height()), targetBpp) ||
-                            !Create(DWORD(h.Width()), DWORD(h.Height()), targetBpp, info.type))
-                            throw CodecError(CodecError::kOutOfMemory);
-                        SetXDPI(DotsPerInch(h.XPelsPerMeter()));
-                        SetYDPI(DotsPerInch(h.YPelsPerMeter()));
-                        ReadPalette(in, layout);
+        const BitmapHeader& h = layout.header;
+        if (!MayHoldRows(in, layout)) throw CodecError(kDataEnds);
+        DWORD targetBpp = h.BitCount() <= 8 ? h.BitCount() : 24;
+        if (!FitsDecodeLimit(DWORD(h.Width()), DWORD(h.Height()), targetBpp) ||
+            !Create(DWORD(h.Width()), DWORD(h.Height()), targetBpp, info.type))
+            throw CodecError(CodecError::kOutOfMemory);
+        SetXDPI(DotsPerInch(h.XPelsPerMeter()));
+        SetYDPI(DotsPerInch(h.YPelsPerMeter()));
+        ReadPalette(in, layout);
 
-                        if (layout.fileHeader && !in.SeekTo(layout.start + layout.dataOffset))
-                            throw CodecError(kDataEnds);
-                        if (h.BitCount() <= 8) {
-                            if (h.Compression() == BI_RGB)
-                                ReadRows(in, layout);
-                            else if ((h.Compression() == BI_RLE8 && h.BitCount() == 8) ||
-                                     (h.Compression() == BI_RLE4 && h.BitCount() == 4))
-                                ReadRle(in, layout);
-                            else
-                                throw CodecError(kCompressionNotSupported);
-                        } else if (h.BitCount() == 24) {
-                            if (h.Compression() != BI_RGB) throw CodecError(kUnknownCompression);
-                            ReadRows(in, layout);
-                        } else {
-                            ReadBitFields(in, layout);
-                        }
-                    });
+        if (layout.fileHeader && !in.SeekTo(layout.start + layout.dataOffset)) throw CodecError(kDataEnds);
+        if (h.BitCount() <= 8) {
+            if (h.Compression() == BI_RGB)
+                ReadRows(in, layout);
+            else if ((h.Compression() == BI_RLE8 && h.BitCount() == 8) ||
+                     (h.Compression() == BI_RLE4 && h.BitCount() == 4))
+                ReadRle(in, layout);
+            else
+                throw CodecError(kCompressionNotSupported);
+        } else if (h.BitCount() == 24) {
+            if (h.Compression() != BI_RGB) throw CodecError(kUnknownCompression);
+            ReadRows(in, layout);
+        } else {
+            ReadBitFields(in, layout);
+        }
+    });
 }
 
 // Reads the information header in any of the sizes writers use.
@@ -227,27 +225,25 @@ void RxImageBMP::ReadBitFields(RxByteReader& in, Layout& layout) {
 
 bool RxImageBMP::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([this](const char* text) { SetLastError(text); },
-                    [&] {
-                        if (!dib) throw CodecError(CodecError::kEmptyImage);
-                        const DWORD paletteBytes = GetPaletteSize();
-                        const DWORD bitmapBytes = GetSize();
-                        const DWORD fileHeaderBytes = BitmapHeader::kFileHeaderSize;
-                        RxByteWriter out(file);
-                        out.Put('B');
-                        out.Put('M');
-                        out.Put32(fileHeaderBytes + bitmapBytes);
-                        out.Put32(0);  // reserved
-                        out.Put32(fileHeaderBytes + sizeof(BITMAPINFOHEADER) + paletteBytes);
-                        // The resolution is taken from the image's dots per inch: the copy of
-                        // the header inside the packed bitmap does not follow later changes.
-                        BITMAPINFOHEADER current = header;
-                        current.biSize = sizeof(BITMAPINFOHEADER);
-                        current.biXPelsPerMeter = PixelsPerMetre(info.xDpi);
-                        current.biYPelsPerMeter = PixelsPerMetre(info.yDpi);
-                        out.Write(&current, sizeof(current));
-                        out.Write(static_cast<const BYTE*>(dib) + sizeof(BITMAPINFOHEADER),
-                                  bitmapBytes - sizeof(BITMAPINFOHEADER));
-                        if (!out.Finish()) throw CodecError(kWriteError);
-                    });
+    return RunCodec(this, &RxImageBMP::SetLastError, [&] {
+        if (!dib) throw CodecError(CodecError::kEmptyImage);
+        const DWORD paletteBytes = GetPaletteSize();
+        const DWORD bitmapBytes = GetSize();
+        const DWORD fileHeaderBytes = BitmapHeader::kFileHeaderSize;
+        RxByteWriter out(file);
+        out.Put('B');
+        out.Put('M');
+        out.Put32(fileHeaderBytes + bitmapBytes);
+        out.Put32(0);  // reserved
+        out.Put32(fileHeaderBytes + sizeof(BITMAPINFOHEADER) + paletteBytes);
+        // The resolution is taken from the image's dots per inch: the copy of
+        // the header inside the packed bitmap does not follow later changes.
+        BITMAPINFOHEADER current = header;
+        current.biSize = sizeof(BITMAPINFOHEADER);
+        current.biXPelsPerMeter = PixelsPerMetre(info.xDpi);
+        current.biYPelsPerMeter = PixelsPerMetre(info.yDpi);
+        out.Write(&current, sizeof(current));
+        out.Write(static_cast<const BYTE*>(dib) + sizeof(BITMAPINFOHEADER), bitmapBytes - sizeof(BITMAPINFOHEADER));
+        if (!out.Finish()) throw CodecError(kWriteError);
+    });
 }

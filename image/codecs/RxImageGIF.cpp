@@ -137,93 +137,91 @@ bool RxImageGIF::Decode(RxFile* file) {
     RxByteReader in(file);
     uint8_t head[13];
     if (!in.Read(head, sizeof(head)) || std::memcmp(head, "GIF8", 4) != 0) return false;
-    return RunCodec([this](const char* text) { SetLastError(text); },
-                    [&] {
-                        const LONG screenWidth = LittleEndian::U16(head + 6);
-                        const LONG screenHeight = LittleEndian::U16(head + 8);
-                        const BYTE screenFlags = head[10];
-                        std::vector<uint8_t> globalTable;
-                        if (screenFlags & 0x80) {
-                            globalTable.resize(size_t(3) << ((screenFlags & 7) + 1));
-                            if (!in.Read(globalTable.data(), globalTable.size())) throw CodecError(kCorrupted);
-                        }
-                        const int64_t dataStart = in.Tell();
-                        info.numFrames = get_num_frames(in);
-                        if (!in.SeekTo(dataStart)) throw CodecError(kCorrupted);
-                        if (info.frame < 0 || info.frame >= info.numFrames) throw CodecError(kFrameOutOfRange);
+    return RunCodec(this, &RxImageGIF::SetLastError, [&] {
+        const LONG screenWidth = LittleEndian::U16(head + 6);
+        const LONG screenHeight = LittleEndian::U16(head + 8);
+        const BYTE screenFlags = head[10];
+        std::vector<uint8_t> globalTable;
+        if (screenFlags & 0x80) {
+            globalTable.resize(size_t(3) << ((screenFlags & 7) + 1));
+            if (!in.Read(globalTable.data(), globalTable.size())) throw CodecError(kCorrupted);
+        }
+        const int64_t dataStart = in.Tell();
+        info.numFrames = get_num_frames(in);
+        if (!in.SeekTo(dataStart)) throw CodecError(kCorrupted);
+        if (info.frame < 0 || info.frame >= info.numFrames) throw CodecError(kFrameOutOfRange);
 
-                        const LONG wanted = info.frame, frames = info.numFrames;
-                        loops = 1;
-                        Control control;
-                        int previousDisposal = 0;
-                        LONG index = 0;
-                        RxImage canvas;
-                        for (;;) {
-                            int block = in.GetByte();
-                            if (block == 0x21) {
-                                DecodeExtension(in, control);
-                                continue;
-                            }
-                            if (block != 0x2C) break;
-                            uint8_t raw[9];
-                            if (!in.Read(raw, sizeof(raw))) throw CodecError(kCorrupted);
-                            Descriptor desc{LittleEndian::U16(raw), LittleEndian::U16(raw + 2),
-                                            LittleEndian::U16(raw + 4), LittleEndian::U16(raw + 6), raw[8]};
-                            std::vector<uint8_t> localTable;
-                            if (desc.flags & 0x80) {
-                                localTable.resize(size_t(3) << ((desc.flags & 7) + 1));
-                                if (!in.Read(localTable.data(), localTable.size())) throw CodecError(kCorrupted);
-                            }
-                            const LONG current = index++;
-                            if (desc.width == 0 || desc.height == 0 || desc.left + desc.width > screenWidth ||
-                                desc.top + desc.height > screenHeight) {
-                                // A frame outside its logical screen is skipped.
-                                if (in.GetByte() < 0) throw CodecError(kCorrupted);
-                                SkipSubBlocks(in);
-                                if (current == wanted) throw CodecError(kFrameOutsideScreen);
-                                control = Control();
-                                continue;
-                            }
-                            const std::vector<uint8_t>& table = localTable.empty() ? globalTable : localTable;
-                            DWORD entries = table.empty() ? 256 : DWORD(table.size() / 3);
-                            RxImage frameImage;
-                            if (!FitsDecodeLimit(DWORD(desc.width), DWORD(desc.height), 8) ||
-                                !frameImage.Create(DWORD(desc.width), DWORD(desc.height), FrameBpp(entries), info.type))
-                                throw CodecError(CodecError::kOutOfMemory);
-                            if (table.empty()) {
-                                frameImage.SetGrayPalette();
-                            } else {
-                                std::vector<RGBQUAD> colors(frameImage.GetNumColors(), RGBQUAD{0, 0, 0, 0});
-                                // With a transparent colour, unused entries are white.
-                                if (control.transIndex >= 0)
-                                    std::fill(colors.begin(), colors.end(), RGBQUAD{255, 255, 255, 0});
-                                for (DWORD i = 0; i < entries && i < colors.size(); ++i)
-                                    colors[i] = RGBQUAD{table[3 * i + 2], table[3 * i + 1], table[3 * i], 0};
-                                frameImage.SetPalette(colors.data(), DWORD(colors.size()));
-                            }
-                            frameImage.SetTransIndex(control.transIndex);
-                            frameImage.SetFrameDelay(control.delay);
-                            frameImage.SetOffset(desc.left, desc.top);
-                            decoder(in, frameImage, desc);
+        const LONG wanted = info.frame, frames = info.numFrames;
+        loops = 1;
+        Control control;
+        int previousDisposal = 0;
+        LONG index = 0;
+        RxImage canvas;
+        for (;;) {
+            int block = in.GetByte();
+            if (block == 0x21) {
+                DecodeExtension(in, control);
+                continue;
+            }
+            if (block != 0x2C) break;
+            uint8_t raw[9];
+            if (!in.Read(raw, sizeof(raw))) throw CodecError(kCorrupted);
+            Descriptor desc{LittleEndian::U16(raw), LittleEndian::U16(raw + 2), LittleEndian::U16(raw + 4),
+                            LittleEndian::U16(raw + 6), raw[8]};
+            std::vector<uint8_t> localTable;
+            if (desc.flags & 0x80) {
+                localTable.resize(size_t(3) << ((desc.flags & 7) + 1));
+                if (!in.Read(localTable.data(), localTable.size())) throw CodecError(kCorrupted);
+            }
+            const LONG current = index++;
+            if (desc.width == 0 || desc.height == 0 || desc.left + desc.width > screenWidth ||
+                desc.top + desc.height > screenHeight) {
+                // A frame outside its logical screen is skipped.
+                if (in.GetByte() < 0) throw CodecError(kCorrupted);
+                SkipSubBlocks(in);
+                if (current == wanted) throw CodecError(kFrameOutsideScreen);
+                control = Control();
+                continue;
+            }
+            const std::vector<uint8_t>& table = localTable.empty() ? globalTable : localTable;
+            DWORD entries = table.empty() ? 256 : DWORD(table.size() / 3);
+            RxImage frameImage;
+            if (!FitsDecodeLimit(DWORD(desc.width), DWORD(desc.height), 8) ||
+                !frameImage.Create(DWORD(desc.width), DWORD(desc.height), FrameBpp(entries), info.type))
+                throw CodecError(CodecError::kOutOfMemory);
+            if (table.empty()) {
+                frameImage.SetGrayPalette();
+            } else {
+                std::vector<RGBQUAD> colors(frameImage.GetNumColors(), RGBQUAD{0, 0, 0, 0});
+                // With a transparent colour, unused entries are white.
+                if (control.transIndex >= 0) std::fill(colors.begin(), colors.end(), RGBQUAD{255, 255, 255, 0});
+                for (DWORD i = 0; i < entries && i < colors.size(); ++i)
+                    colors[i] = RGBQUAD{table[3 * i + 2], table[3 * i + 1], table[3 * i], 0};
+                frameImage.SetPalette(colors.data(), DWORD(colors.size()));
+            }
+            frameImage.SetTransIndex(control.transIndex);
+            frameImage.SetFrameDelay(control.delay);
+            frameImage.SetOffset(desc.left, desc.top);
+            decoder(in, frameImage, desc);
 
-                            const bool wholeScreen = desc.left == 0 && desc.top == 0 && desc.width == screenWidth &&
-                                                     desc.height == screenHeight;
-                            if (current > 0 && canvas.IsValid() && previousDisposal == 1 && !wholeScreen)
-                                GifMix(canvas, frameImage, screenWidth, screenHeight);
-                            else
-                                canvas.Transfer(frameImage);
-                            previousDisposal = control.disposal;
-                            disposal = control.disposal;
-                            control = Control();
-                            if (current == wanted) break;
-                        }
-                        if (index <= wanted || !canvas.IsValid()) throw CodecError(kCorrupted);
-                        int savedLoops = loops;
-                        Transfer(canvas);
-                        loops = savedLoops;
-                        info.numFrames = frames;
-                        info.frame = wanted;
-                    });
+            const bool wholeScreen =
+                desc.left == 0 && desc.top == 0 && desc.width == screenWidth && desc.height == screenHeight;
+            if (current > 0 && canvas.IsValid() && previousDisposal == 1 && !wholeScreen)
+                GifMix(canvas, frameImage, screenWidth, screenHeight);
+            else
+                canvas.Transfer(frameImage);
+            previousDisposal = control.disposal;
+            disposal = control.disposal;
+            control = Control();
+            if (current == wanted) break;
+        }
+        if (index <= wanted || !canvas.IsValid()) throw CodecError(kCorrupted);
+        int savedLoops = loops;
+        Transfer(canvas);
+        loops = savedLoops;
+        info.numFrames = frames;
+        info.frame = wanted;
+    });
 }
 
 void RxImageGIF::DecodeExtension(RxByteReader& in, Control& control) {
@@ -404,56 +402,53 @@ bool RxImageGIF::Encode(RxFile* file) {
         SetLastError(kCannotOpen);
         return false;
     }
-    return RunCodec([this](const char* text) { SetLastError(text); },
-                    [&] {
-                        if (!dib) throw CodecError(CodecError::kEmptyImage);
-                        RxByteWriter writer(file);
-                        out = &writer;
-                        struct Release {
-                            RxByteWriter*& out;
-                            ~Release() { out = nullptr; }
-                        } release{out};
-                        if (GetBpp() > 8) {
-                            EncodeRGB();
-                        } else {
-                            LONG screenWidth = 0, screenHeight = 0;
-                            GrowScreen(*this, &screenWidth, &screenHeight);
-                            EncodeHeader(*this, true, screenWidth, screenHeight);
-                            EncodeExtension(*this, disposal);
-                            EncodeBody(*this, false);
-                            EncodeComment();
-                        }
-                        FinishFile();
-                    });
+    return RunCodec(this, &RxImageGIF::SetLastError, [&] {
+        if (!dib) throw CodecError(CodecError::kEmptyImage);
+        RxByteWriter writer(file);
+        out = &writer;
+        struct Release {
+            RxByteWriter*& out;
+            ~Release() { out = nullptr; }
+        } release{out};
+        if (GetBpp() > 8) {
+            EncodeRGB();
+        } else {
+            LONG screenWidth = 0, screenHeight = 0;
+            GrowScreen(*this, &screenWidth, &screenHeight);
+            EncodeHeader(*this, true, screenWidth, screenHeight);
+            EncodeExtension(*this, disposal);
+            EncodeBody(*this, false);
+            EncodeComment();
+        }
+        FinishFile();
+    });
 }
 
 bool RxImageGIF::Encode(RxFile* file, RxImage** images, int count, bool localColorMap) {
-    return RunCodec([this](const char* text) { SetLastError(text); },
-                    [&] {
-                        if (!file) throw CodecError(kInvalidFile);
-                        if (!images || count <= 0) throw CodecError(kNoImages);
-                        LONG screenWidth = 0, screenHeight = 0;
-                        for (int i = 0; i < count; ++i) {
-                            if (!images[i] || !images[i]->IsValid() || images[i]->GetBpp() > 8)
-                                throw CodecError(kBadImage);
-                            GrowScreen(*images[i], &screenWidth, &screenHeight);
-                        }
-                        RxByteWriter writer(file);
-                        out = &writer;
-                        struct Release {
-                            RxByteWriter*& out;
-                            ~Release() { out = nullptr; }
-                        } release{out};
-                        EncodeHeader(*images[0], true, screenWidth, screenHeight);
-                        if (loops != 1) EncodeLoopExtension();
-                        for (int i = 0; i < count; ++i) {
-                            EncodeExtension(*images[i], disposal);
-                            // The first image's colours are the global table.
-                            EncodeBody(*images[i], localColorMap && !(i == 0 && SamePalette(*images[0], *images[i])));
-                        }
-                        EncodeComment();
-                        FinishFile();
-                    });
+    return RunCodec(this, &RxImageGIF::SetLastError, [&] {
+        if (!file) throw CodecError(kInvalidFile);
+        if (!images || count <= 0) throw CodecError(kNoImages);
+        LONG screenWidth = 0, screenHeight = 0;
+        for (int i = 0; i < count; ++i) {
+            if (!images[i] || !images[i]->IsValid() || images[i]->GetBpp() > 8) throw CodecError(kBadImage);
+            GrowScreen(*images[i], &screenWidth, &screenHeight);
+        }
+        RxByteWriter writer(file);
+        out = &writer;
+        struct Release {
+            RxByteWriter*& out;
+            ~Release() { out = nullptr; }
+        } release{out};
+        EncodeHeader(*images[0], true, screenWidth, screenHeight);
+        if (loops != 1) EncodeLoopExtension();
+        for (int i = 0; i < count; ++i) {
+            EncodeExtension(*images[i], disposal);
+            // The first image's colours are the global table.
+            EncodeBody(*images[i], localColorMap && !(i == 0 && SamePalette(*images[0], *images[i])));
+        }
+        EncodeComment();
+        FinishFile();
+    });
 }
 
 // The logical screen must hold every frame at its position, or readers skip

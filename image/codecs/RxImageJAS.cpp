@@ -87,25 +87,23 @@ bool RxImageJAS::Encode(FILE* stream) {
 
 bool RxImageJAS::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([this](const char* text) { SetLastError(text); },
-                    [&] {
-                        const ComponentFormatTable& formats = ComponentFormatTable::Instance();
-                        if (formats.Count() == 0) throw CodecError(kCannotInitialize);
-                        ComponentStream stream(kFileOps, file);
-                        std::string detail;
-                        std::unique_ptr<ComponentImage> image = formats.Decode(stream, GetDecodeLimit(), &detail);
-                        if (!image) throw CodecError(WithDetail(kCannotLoad, detail));
-                        if (image->NumComponents() > 64 || image->NumComponents() < 0)
-                            throw CodecError(kTooManyComponents);
-                        if (NeedsConversion(*image)) {
-                            image = image->ToSRGB8(&detail);
-                            if (!image) throw CodecError(WithDetail(kCannotConvert, detail));
-                        }
-                        if (ThreeEqualComponents(*image))
-                            StoreColour(*image);
-                        else
-                            StoreFrame(*image);
-                    });
+    return RunCodec(this, &RxImageJAS::SetLastError, [&] {
+        const ComponentFormatTable& formats = ComponentFormatTable::Instance();
+        if (formats.Count() == 0) throw CodecError(kCannotInitialize);
+        ComponentStream stream(kFileOps, file);
+        std::string detail;
+        std::unique_ptr<ComponentImage> image = formats.Decode(stream, GetDecodeLimit(), &detail);
+        if (!image) throw CodecError(WithDetail(kCannotLoad, detail));
+        if (image->NumComponents() > 64 || image->NumComponents() < 0) throw CodecError(kTooManyComponents);
+        if (NeedsConversion(*image)) {
+            image = image->ToSRGB8(&detail);
+            if (!image) throw CodecError(WithDetail(kCannotConvert, detail));
+        }
+        if (ThreeEqualComponents(*image))
+            StoreColour(*image);
+        else
+            StoreFrame(*image);
+    });
 }
 
 void RxImageJAS::StoreColour(const ComponentImage& image) {
@@ -173,49 +171,48 @@ void RxImageJAS::StoreFrame(const ComponentImage& image) {
 
 bool RxImageJAS::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([this](const char* text) { SetLastError(text); },
-                    [&] {
-                        if (!dib) throw CodecError(CodecError::kEmptyImage);
-                        bool grey = IsIndexed();
-                        if (grey && !IsGrayScale()) throw CodecError(kCannotSaveDepth);
-                        LONG width = GetWidth(), height = GetHeight();
+    return RunCodec(this, &RxImageJAS::SetLastError, [&] {
+        if (!dib) throw CodecError(CodecError::kEmptyImage);
+        bool grey = IsIndexed();
+        if (grey && !IsGrayScale()) throw CodecError(kCannotSaveDepth);
+        LONG width = GetWidth(), height = GetHeight();
 
-                        ComponentImage image;
-                        ComponentImage::Component component;
-                        component.width = width;
-                        component.height = height;
-                        component.precision = 8;
-                        std::string detail;
-                        if (!image.AddInterleaved(component, grey ? 1 : 3, &detail)) throw CodecError(kCannotCreate);
-                        if (grey) {
-                            image.SetColorSpace(ComponentImage::ColorSpace::Gray);
-                            image.SetType(0, ComponentImage::ComponentType::Gray);
-                        } else {
-                            image.SetColorSpace(ComponentImage::ColorSpace::SRGB);
-                            image.SetType(0, ComponentImage::ComponentType::Red);
-                            image.SetType(1, ComponentImage::ComponentType::Green);
-                            image.SetType(2, ComponentImage::ComponentType::Blue);
-                        }
-                        for (LONG j = 0; j < height; ++j) {
-                            const BYTE* source = info.bits + size_t(j) * info.effWidth;
-                            int step = 0;
-                            uint8_t* target = image.Row8(0, height - 1 - j, &step);
-                            if (grey) {
-                                for (LONG x = 0; x < width; ++x) target[x] = GetPixelIndex(x, j);
-                            } else {
-                                for (LONG x = 0; x < width; ++x, source += 3, target += 3) {
-                                    target[0] = source[2];
-                                    target[1] = source[1];
-                                    target[2] = source[0];
-                                }
-                            }
-                        }
+        ComponentImage image;
+        ComponentImage::Component component;
+        component.width = width;
+        component.height = height;
+        component.precision = 8;
+        std::string detail;
+        if (!image.AddInterleaved(component, grey ? 1 : 3, &detail)) throw CodecError(kCannotCreate);
+        if (grey) {
+            image.SetColorSpace(ComponentImage::ColorSpace::Gray);
+            image.SetType(0, ComponentImage::ComponentType::Gray);
+        } else {
+            image.SetColorSpace(ComponentImage::ColorSpace::SRGB);
+            image.SetType(0, ComponentImage::ComponentType::Red);
+            image.SetType(1, ComponentImage::ComponentType::Green);
+            image.SetType(2, ComponentImage::ComponentType::Blue);
+        }
+        for (LONG j = 0; j < height; ++j) {
+            const BYTE* source = info.bits + size_t(j) * info.effWidth;
+            int step = 0;
+            uint8_t* target = image.Row8(0, height - 1 - j, &step);
+            if (grey) {
+                for (LONG x = 0; x < width; ++x) target[x] = GetPixelIndex(x, j);
+            } else {
+                for (LONG x = 0; x < width; ++x, source += 3, target += 3) {
+                    target[0] = source[2];
+                    target[1] = source[1];
+                    target[2] = source[0];
+                }
+            }
+        }
 
-                        const char* formatName = info.type == RXIMAGE_FORMAT_PNM ? "pnm" : "";
-                        char options[32];
-                        std::snprintf(options, sizeof(options), "rate=%.3f", info.jpegQuality / 100.0);
-                        ComponentStream stream(kFileOps, file);
-                        if (!ComponentFormatTable::Instance().Encode(image, stream, formatName, options, &detail))
-                            throw CodecError(kCannotEncode);
-                    });
+        const char* formatName = info.type == RXIMAGE_FORMAT_PNM ? "pnm" : "";
+        char options[32];
+        std::snprintf(options, sizeof(options), "rate=%.3f", info.jpegQuality / 100.0);
+        ComponentStream stream(kFileOps, file);
+        if (!ComponentFormatTable::Instance().Encode(image, stream, formatName, options, &detail))
+            throw CodecError(kCannotEncode);
+    });
 }

@@ -249,68 +249,63 @@ void RxImageJPG::TakeResolution(bool fromExif, int densityUnit, int xDensity, in
 bool RxImageJPG::Decode(RxFile* file) {
     if (!file) return false;
     bool hasExif = DecodeExif(file);
-    return RunCodec(
-        [this](const char* text) { SetLastError(text); },
-        [&] {
-            std::unique_ptr<DecodeJob, ReleaseDecode> job(new DecodeJob());
-            int colors = decodeColors < 0 ? 0 : decodeColors > 256 ? 256 : decodeColors;
-            if (colors == 1) colors = 2;
-            if (!StartDecode(job.get(), file, colors)) throw CodecError(std::string(job->trap.message));
-            jpeg_decompress_struct& cinfo = job->cinfo;
-            // Multi-scan files keep every coefficient until the end; refuse what
-            // would not fit before the library tries to allocate it.
-            uint64_t coefficientBytes =
-                jpeg_has_multiple_scans(&cinfo)
-                    ? uint64_t(cinfo.image_width) * cinfo.image_height * 2 * uint64_t(cinfo.num_components)
-                    : 0;
-            if (!FitsDecodeLimit(cinfo.image_width, cinfo.image_height, 24) || coefficientBytes > GetDecodeLimit())
-                throw CodecError(CodecError::kOutOfMemory);
-            if (!BeginRows(job.get())) throw CodecError(std::string(job->trap.message));
+    return RunCodec(this, &RxImageJPG::SetLastError, [&] {
+        std::unique_ptr<DecodeJob, ReleaseDecode> job(new DecodeJob());
+        int colors = decodeColors < 0 ? 0 : decodeColors > 256 ? 256 : decodeColors;
+        if (colors == 1) colors = 2;
+        if (!StartDecode(job.get(), file, colors)) throw CodecError(std::string(job->trap.message));
+        jpeg_decompress_struct& cinfo = job->cinfo;
+        // Multi-scan files keep every coefficient until the end; refuse what
+        // would not fit before the library tries to allocate it.
+        uint64_t coefficientBytes = jpeg_has_multiple_scans(&cinfo) ? uint64_t(cinfo.image_width) * cinfo.image_height *
+                                                                          2 * uint64_t(cinfo.num_components)
+                                                                    : 0;
+        if (!FitsDecodeLimit(cinfo.image_width, cinfo.image_height, 24) || coefficientBytes > GetDecodeLimit())
+            throw CodecError(CodecError::kOutOfMemory);
+        if (!BeginRows(job.get())) throw CodecError(std::string(job->trap.message));
 
-            int components = cinfo.output_components;
-            bool quantised = cinfo.quantize_colors != 0;
-            DWORD bpp = (components == 1 || quantised) ? 8 : 24;
-            if (!Create(cinfo.output_width, cinfo.output_height, bpp, RXIMAGE_FORMAT_JPG))
-                throw CodecError(CodecError::kOutOfMemory);
-            TakeResolution(hasExif, cinfo.density_unit, cinfo.X_density, cinfo.Y_density);
-            if (quantised) {
-                RGBQUAD palette[256] = {};
-                for (int i = 0; i < cinfo.actual_number_of_colors && i < 256; ++i) {
-                    bool grey = cinfo.out_color_components == 1;
-                    palette[i].rgbRed = cinfo.colormap[0][i];
-                    palette[i].rgbGreen = grey ? cinfo.colormap[0][i] : cinfo.colormap[1][i];
-                    palette[i].rgbBlue = grey ? cinfo.colormap[0][i] : cinfo.colormap[2][i];
-                }
-                SetPalette(palette, 256);
-            } else if (components == 1) {
-                SetGrayPalette();
+        int components = cinfo.output_components;
+        bool quantised = cinfo.quantize_colors != 0;
+        DWORD bpp = (components == 1 || quantised) ? 8 : 24;
+        if (!Create(cinfo.output_width, cinfo.output_height, bpp, RXIMAGE_FORMAT_JPG))
+            throw CodecError(CodecError::kOutOfMemory);
+        TakeResolution(hasExif, cinfo.density_unit, cinfo.X_density, cinfo.Y_density);
+        if (quantised) {
+            RGBQUAD palette[256] = {};
+            for (int i = 0; i < cinfo.actual_number_of_colors && i < 256; ++i) {
+                bool grey = cinfo.out_color_components == 1;
+                palette[i].rgbRed = cinfo.colormap[0][i];
+                palette[i].rgbGreen = grey ? cinfo.colormap[0][i] : cinfo.colormap[1][i];
+                palette[i].rgbBlue = grey ? cinfo.colormap[0][i] : cinfo.colormap[2][i];
             }
+            SetPalette(palette, 256);
+        } else if (components == 1) {
+            SetGrayPalette();
+        }
 
-            RowTarget target{info.bits, info.effWidth, LONG(cinfo.output_height), &info.escape};
-            bool cancelled = false;
-            if (!ReadRows(job.get(), &target, &cancelled)) {
-                if (cancelled) throw CodecError(CodecError::kCancelled);
-                throw CodecError(std::string(job->trap.message));
-            }
-        });
+        RowTarget target{info.bits, info.effWidth, LONG(cinfo.output_height), &info.escape};
+        bool cancelled = false;
+        if (!ReadRows(job.get(), &target, &cancelled)) {
+            if (cancelled) throw CodecError(CodecError::kCancelled);
+            throw CodecError(std::string(job->trap.message));
+        }
+    });
 }
 
 bool RxImageJPG::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([this](const char* text) { SetLastError(text); },
-                    [&] {
-                        if (!dib) throw CodecError(CodecError::kEmptyImage);
-                        if (IsIndexed() && !IsGrayScale()) throw CodecError(kCannotSaveDepth);
-                        EncodeSettings settings;
-                        settings.width = JDIMENSION(GetWidth());
-                        settings.height = JDIMENSION(GetHeight());
-                        settings.components = IsIndexed() ? 1 : 3;
-                        settings.quality = info.jpegQuality;
-                        settings.xDensity = DensityOf(info.xDpi);
-                        settings.yDensity = DensityOf(info.yDpi);
-                        std::unique_ptr<EncodeJob, ReleaseEncode> job(new EncodeJob());
-                        if (!StartEncode(job.get(), file, &settings) ||
-                            !WriteRows(job.get(), this, info.bits, info.effWidth, GetBpp()))
-                            throw CodecError(std::string(job->trap.message));
-                    });
+    return RunCodec(this, &RxImageJPG::SetLastError, [&] {
+        if (!dib) throw CodecError(CodecError::kEmptyImage);
+        if (IsIndexed() && !IsGrayScale()) throw CodecError(kCannotSaveDepth);
+        EncodeSettings settings;
+        settings.width = JDIMENSION(GetWidth());
+        settings.height = JDIMENSION(GetHeight());
+        settings.components = IsIndexed() ? 1 : 3;
+        settings.quality = info.jpegQuality;
+        settings.xDensity = DensityOf(info.xDpi);
+        settings.yDensity = DensityOf(info.yDpi);
+        std::unique_ptr<EncodeJob, ReleaseEncode> job(new EncodeJob());
+        if (!StartEncode(job.get(), file, &settings) || !WriteRows(job.get(), this, info.bits, info.effWidth, GetBpp()))
+            throw CodecError(std::string(job->trap.message));
+    });
 }

@@ -50,95 +50,93 @@ bool RxImagePCX::Encode(FILE* stream) {
 
 bool RxImagePCX::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(
-        [this](const char* text) { SetLastError(text); },
-        [&] {
-            RxByteReader in(file);
-            uint8_t raw[128];
-            if (!in.Read(raw, sizeof(raw))) throw CodecError(kCannotReadHeader);
-            if (raw[0] != 10) throw CodecError(kNotPcx);
-            if (raw[2] != 1) throw CodecError(kUnknownEncoding);
-            Header h;
-            h.bitsPerPixel = raw[3];
-            h.planes = raw[65];
-            h.bytesPerLine = LittleEndian::U16(raw + 66);
-            if (h.planes > 4) throw CodecError(kTooManyPlanes);
-            LONG xmin = LittleEndian::U16(raw + 4), ymin = LittleEndian::U16(raw + 6);
-            LONG xmax = LittleEndian::U16(raw + 8), ymax = LittleEndian::U16(raw + 10);
-            h.width = xmax - xmin + 1;
-            h.height = ymax - ymin + 1;
-            std::memcpy(h.palette16, raw + 16, sizeof(h.palette16));
-            if (h.width <= 0 || h.height <= 0 || h.planes == 0) throw CodecError(kCorrupted);
+    return RunCodec(this, &RxImagePCX::SetLastError, [&] {
+        RxByteReader in(file);
+        uint8_t raw[128];
+        if (!in.Read(raw, sizeof(raw))) throw CodecError(kCannotReadHeader);
+        if (raw[0] != 10) throw CodecError(kNotPcx);
+        if (raw[2] != 1) throw CodecError(kUnknownEncoding);
+        Header h;
+        h.bitsPerPixel = raw[3];
+        h.planes = raw[65];
+        h.bytesPerLine = LittleEndian::U16(raw + 66);
+        if (h.planes > 4) throw CodecError(kTooManyPlanes);
+        LONG xmin = LittleEndian::U16(raw + 4), ymin = LittleEndian::U16(raw + 6);
+        LONG xmax = LittleEndian::U16(raw + 8), ymax = LittleEndian::U16(raw + 10);
+        h.width = xmax - xmin + 1;
+        h.height = ymax - ymin + 1;
+        std::memcpy(h.palette16, raw + 16, sizeof(h.palette16));
+        if (h.width <= 0 || h.height <= 0 || h.planes == 0) throw CodecError(kCorrupted);
 
-            DWORD bpp;
-            if (h.planes >= 3 && h.bitsPerPixel == 8) {
-                bpp = 24;
-            } else if (h.planes == 1) {
-                if (h.bitsPerPixel != 1 && h.bitsPerPixel != 2 && h.bitsPerPixel != 4 && h.bitsPerPixel != 8)
-                    throw CodecError(kTooManyBits);
-                bpp = h.bitsPerPixel == 2 ? 4 : h.bitsPerPixel;
-            } else if (h.bitsPerPixel == 1) {
-                bpp = 4;
-            } else {
-                throw CodecError(kPackedPlanes);
-            }
-            // Each plane's scan line must hold the picture's width.
-            if (uint64_t(h.bytesPerLine) * 8 < uint64_t(h.width) * h.bitsPerPixel) throw CodecError(kCorrupted);
-            // Two bytes make at most 63: a file too short for the scan lines is
-            // refused before the picture is allocated.
-            const int64_t fileSize = in.FileSize();
-            const uint64_t codedBytes = uint64_t(h.planes) * h.bytesPerLine * uint64_t(h.height);
-            if (fileSize >= 0 && uint64_t(fileSize - std::min(fileSize, in.Tell())) < codedBytes / 63 * 2)
-                throw CodecError(kCorrupted);
-            if (!FitsDecodeLimit(DWORD(h.width), DWORD(h.height), bpp) ||
-                !Create(DWORD(h.width), DWORD(h.height), bpp, info.type))
-                throw CodecError(CodecError::kOutOfMemory);
-            SetXDPI(LittleEndian::U16(raw + 12));
-            SetYDPI(LittleEndian::U16(raw + 14));
-            if (h.planes == 4 && bpp == 24 && !AlphaCreate()) throw CodecError(CodecError::kOutOfMemory);
+        DWORD bpp;
+        if (h.planes >= 3 && h.bitsPerPixel == 8) {
+            bpp = 24;
+        } else if (h.planes == 1) {
+            if (h.bitsPerPixel != 1 && h.bitsPerPixel != 2 && h.bitsPerPixel != 4 && h.bitsPerPixel != 8)
+                throw CodecError(kTooManyBits);
+            bpp = h.bitsPerPixel == 2 ? 4 : h.bitsPerPixel;
+        } else if (h.bitsPerPixel == 1) {
+            bpp = 4;
+        } else {
+            throw CodecError(kPackedPlanes);
+        }
+        // Each plane's scan line must hold the picture's width.
+        if (uint64_t(h.bytesPerLine) * 8 < uint64_t(h.width) * h.bitsPerPixel) throw CodecError(kCorrupted);
+        // Two bytes make at most 63: a file too short for the scan lines is
+        // refused before the picture is allocated.
+        const int64_t fileSize = in.FileSize();
+        const uint64_t codedBytes = uint64_t(h.planes) * h.bytesPerLine * uint64_t(h.height);
+        if (fileSize >= 0 && uint64_t(fileSize - std::min(fileSize, in.Tell())) < codedBytes / 63 * 2)
+            throw CodecError(kCorrupted);
+        if (!FitsDecodeLimit(DWORD(h.width), DWORD(h.height), bpp) ||
+            !Create(DWORD(h.width), DWORD(h.height), bpp, info.type))
+            throw CodecError(CodecError::kOutOfMemory);
+        SetXDPI(LittleEndian::U16(raw + 12));
+        SetYDPI(LittleEndian::U16(raw + 14));
+        if (h.planes == 4 && bpp == 24 && !AlphaCreate()) throw CodecError(CodecError::kOutOfMemory);
 
-            const size_t scanBytes = size_t(h.planes) * h.bytesPerLine;
-            std::vector<BYTE> scan(scanBytes);
-            // A run may reach into the next scan line; the rest is carried over.
-            size_t runLeft = 0;
-            BYTE runValue = 0;
-            for (LONG row = 0; row < h.height; ++row) {
-                ThrowIfCancelled();
-                size_t n = 0;
-                while (n < scanBytes) {
-                    if (runLeft) {
-                        size_t take = std::min(runLeft, scanBytes - n);
-                        std::memset(&scan[n], runValue, take);
-                        n += take;
-                        runLeft -= take;
-                        continue;
-                    }
-                    int c = in.GetByte();
-                    if (c < 0) throw CodecError(kCorrupted);
-                    if (c > 191) {
-                        int value = in.GetByte();
-                        if (value < 0) throw CodecError(kCorrupted);
-                        runLeft = size_t(c & 0x3F);
-                        runValue = BYTE(value);
-                        uint64_t remaining = uint64_t(scanBytes) * uint64_t(h.height - row) - n;
-                        if (runLeft > remaining) throw CodecError(kRunPastEnd);
-                    } else {
-                        scan[n++] = BYTE(c);
-                    }
+        const size_t scanBytes = size_t(h.planes) * h.bytesPerLine;
+        std::vector<BYTE> scan(scanBytes);
+        // A run may reach into the next scan line; the rest is carried over.
+        size_t runLeft = 0;
+        BYTE runValue = 0;
+        for (LONG row = 0; row < h.height; ++row) {
+            ThrowIfCancelled();
+            size_t n = 0;
+            while (n < scanBytes) {
+                if (runLeft) {
+                    size_t take = std::min(runLeft, scanBytes - n);
+                    std::memset(&scan[n], runValue, take);
+                    n += take;
+                    runLeft -= take;
+                    continue;
                 }
-                StoreRow(scan.data(), h, h.height - 1 - row);
+                int c = in.GetByte();
+                if (c < 0) throw CodecError(kCorrupted);
+                if (c > 191) {
+                    int value = in.GetByte();
+                    if (value < 0) throw CodecError(kCorrupted);
+                    runLeft = size_t(c & 0x3F);
+                    runValue = BYTE(value);
+                    uint64_t remaining = uint64_t(scanBytes) * uint64_t(h.height - row) - n;
+                    if (runLeft > remaining) throw CodecError(kRunPastEnd);
+                } else {
+                    scan[n++] = BYTE(c);
+                }
             }
+            StoreRow(scan.data(), h, h.height - 1 - row);
+        }
 
-            if (h.planes == 1 && h.bitsPerPixel == 8) {
-                ReadTrailerPalette(in);
-            } else if (h.planes == 1 && h.bitsPerPixel == 1) {
-                SetPaletteColor(0, 0, 0, 0);
-                SetPaletteColor(1, 255, 255, 255);
-            } else if (bpp != 24) {
-                for (BYTE i = 0; i < 16; ++i)
-                    SetPaletteColor(i, h.palette16[3 * i], h.palette16[3 * i + 1], h.palette16[3 * i + 2]);
-            }
-        });
+        if (h.planes == 1 && h.bitsPerPixel == 8) {
+            ReadTrailerPalette(in);
+        } else if (h.planes == 1 && h.bitsPerPixel == 1) {
+            SetPaletteColor(0, 0, 0, 0);
+            SetPaletteColor(1, 255, 255, 255);
+        } else if (bpp != 24) {
+            for (BYTE i = 0; i < 16; ++i)
+                SetPaletteColor(i, h.palette16[3 * i], h.palette16[3 * i + 1], h.palette16[3 * i + 2]);
+        }
+    });
 }
 
 // The 256-colour palette: a byte 12 and 768 bytes of red, green, blue. It
@@ -200,59 +198,58 @@ void RxImagePCX::EncodeLine(RxByteWriter& out, const BYTE* data, size_t length) 
 
 bool RxImagePCX::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([this](const char* text) { SetLastError(text); },
-                    [&] {
-                        if (!dib) throw CodecError(CodecError::kEmptyImage);
-                        WORD bpp = GetBpp();
-                        if (bpp != 8 && bpp != 24) throw CodecError(kBadEncodeDepth);
-                        LONG width = GetWidth(), height = GetHeight();
-                        if (width > 0xFFFF || height > 0xFFFF) throw CodecError(kTooLarge);
-                        const BYTE planes = bpp == 24 ? 3 : 1;
-                        // Scan lines hold an even number of bytes.
-                        const size_t line = (size_t(width) + 1) & ~size_t(1);
-                        uint8_t raw[128] = {};
-                        raw[0] = 10;
-                        raw[1] = 5;
-                        raw[2] = 1;
-                        raw[3] = 8;
-                        auto put16 = [&](int at, LONG value) {
-                            raw[at] = BYTE(value);
-                            raw[at + 1] = BYTE(value >> 8);
-                        };
-                        put16(8, width - 1);
-                        put16(10, height - 1);
-                        put16(12, GetXDPI());
-                        put16(14, GetYDPI());
-                        raw[65] = planes;
-                        put16(66, LONG(line));
-                        put16(68, 1);
-                        RxByteWriter out(file);
-                        out.Write(raw, sizeof(raw));
-                        if (!out.Finish()) throw CodecError(kCannotWriteHeader);
+    return RunCodec(this, &RxImagePCX::SetLastError, [&] {
+        if (!dib) throw CodecError(CodecError::kEmptyImage);
+        WORD bpp = GetBpp();
+        if (bpp != 8 && bpp != 24) throw CodecError(kBadEncodeDepth);
+        LONG width = GetWidth(), height = GetHeight();
+        if (width > 0xFFFF || height > 0xFFFF) throw CodecError(kTooLarge);
+        const BYTE planes = bpp == 24 ? 3 : 1;
+        // Scan lines hold an even number of bytes.
+        const size_t line = (size_t(width) + 1) & ~size_t(1);
+        uint8_t raw[128] = {};
+        raw[0] = 10;
+        raw[1] = 5;
+        raw[2] = 1;
+        raw[3] = 8;
+        auto put16 = [&](int at, LONG value) {
+            raw[at] = BYTE(value);
+            raw[at + 1] = BYTE(value >> 8);
+        };
+        put16(8, width - 1);
+        put16(10, height - 1);
+        put16(12, GetXDPI());
+        put16(14, GetYDPI());
+        raw[65] = planes;
+        put16(66, LONG(line));
+        put16(68, 1);
+        RxByteWriter out(file);
+        out.Write(raw, sizeof(raw));
+        if (!out.Finish()) throw CodecError(kCannotWriteHeader);
 
-                        std::vector<BYTE> plane(line, 0);
-                        for (LONG y = height - 1; y >= 0; --y) {
-                            const BYTE* source = info.bits + size_t(y) * info.effWidth;
-                            if (planes == 1) {
-                                std::memcpy(plane.data(), source, size_t(width));
-                                EncodeLine(out, plane.data(), line);
-                                continue;
-                            }
-                            for (int p = 2; p >= 0; --p) {  // red, green, blue
-                                for (LONG x = 0; x < width; ++x) plane[size_t(x)] = source[3 * x + p];
-                                EncodeLine(out, plane.data(), line);
-                            }
-                        }
-                        if (planes == 1) {
-                            out.Put(12);
-                            const RGBQUAD* palette = GetPalette();
-                            for (DWORD i = 0; i < 256; ++i) {
-                                RGBQUAD c = i < header.biClrUsed ? palette[i] : RGBQUAD{0, 0, 0, 0};
-                                out.Put(c.rgbRed);
-                                out.Put(c.rgbGreen);
-                                out.Put(c.rgbBlue);
-                            }
-                        }
-                        if (!out.Finish()) throw CodecError(kWriteError);
-                    });
+        std::vector<BYTE> plane(line, 0);
+        for (LONG y = height - 1; y >= 0; --y) {
+            const BYTE* source = info.bits + size_t(y) * info.effWidth;
+            if (planes == 1) {
+                std::memcpy(plane.data(), source, size_t(width));
+                EncodeLine(out, plane.data(), line);
+                continue;
+            }
+            for (int p = 2; p >= 0; --p) {  // red, green, blue
+                for (LONG x = 0; x < width; ++x) plane[size_t(x)] = source[3 * x + p];
+                EncodeLine(out, plane.data(), line);
+            }
+        }
+        if (planes == 1) {
+            out.Put(12);
+            const RGBQUAD* palette = GetPalette();
+            for (DWORD i = 0; i < 256; ++i) {
+                RGBQUAD c = i < header.biClrUsed ? palette[i] : RGBQUAD{0, 0, 0, 0};
+                out.Put(c.rgbRed);
+                out.Put(c.rgbGreen);
+                out.Put(c.rgbBlue);
+            }
+        }
+        if (!out.Finish()) throw CodecError(kWriteError);
+    });
 }

@@ -199,41 +199,39 @@ bool RxImagePNG::Encode(FILE* stream) {
 
 bool RxImagePNG::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(
-        [this](const char* text) { SetLastError(text); },
-        [&] {
-            PngHandle job(NewJob(file, false));
-            // The structures must match the library we are built against.
-            job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), &ErrorExit, &IgnoreWarning);
-            if (!job->png) throw CodecError(kCannotCreate);
-            job->info = png_create_info_struct(job->png);
-            if (!job->info) throw CodecError(kCannotCreateInfo);
-            png_set_read_fn(job->png, job.get(), &ReadData);
+    return RunCodec(this, &RxImagePNG::SetLastError, [&] {
+        PngHandle job(NewJob(file, false));
+        // The structures must match the library we are built against.
+        job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), &ErrorExit, &IgnoreWarning);
+        if (!job->png) throw CodecError(kCannotCreate);
+        job->info = png_create_info_struct(job->png);
+        if (!job->info) throw CodecError(kCannotCreateInfo);
+        png_set_read_fn(job->png, job.get(), &ReadData);
 
-            std::unique_ptr<Layout> layout(new Layout());
-            if (!ReadLayout(job.get(), layout.get())) throw CodecError(std::string(job->message));
-            CreateFor(*layout);
+        std::unique_ptr<Layout> layout(new Layout());
+        if (!ReadLayout(job.get(), layout.get())) throw CodecError(std::string(job->message));
+        CreateFor(*layout);
 
-            // Rows that the image stores as delivered go straight into it;
-            // 2-bit rows and rows with alpha pass through a buffer.
-            bool direct = layout->channels == 3 || (layout->channels == 1 && layout->bitDepth != 2);
-            std::vector<BYTE> pixels;
-            std::vector<png_bytep> rows(layout->height);
-            for (png_uint_32 y = 0; y < layout->height; ++y) {
-                if (direct) {
-                    rows[y] = info.bits + size_t(layout->height - 1 - y) * info.effWidth;
-                } else {
-                    if (pixels.empty()) pixels.resize(layout->rowBytes * layout->height);
-                    rows[y] = pixels.data() + size_t(y) * layout->rowBytes;
-                }
+        // Rows that the image stores as delivered go straight into it;
+        // 2-bit rows and rows with alpha pass through a buffer.
+        bool direct = layout->channels == 3 || (layout->channels == 1 && layout->bitDepth != 2);
+        std::vector<BYTE> pixels;
+        std::vector<png_bytep> rows(layout->height);
+        for (png_uint_32 y = 0; y < layout->height; ++y) {
+            if (direct) {
+                rows[y] = info.bits + size_t(layout->height - 1 - y) * info.effWidth;
+            } else {
+                if (pixels.empty()) pixels.resize(layout->rowBytes * layout->height);
+                rows[y] = pixels.data() + size_t(y) * layout->rowBytes;
             }
-            bool cancelled = false;
-            if (!ReadRows(job.get(), layout->passes, layout->height, rows.data(), &info.escape, &cancelled)) {
-                if (cancelled) throw CodecError(CodecError::kCancelled);
-                throw CodecError(std::string(job->message));
-            }
-            if (!direct) StoreRows(*layout, pixels.data(), layout->rowBytes);
-        });
+        }
+        bool cancelled = false;
+        if (!ReadRows(job.get(), layout->passes, layout->height, rows.data(), &info.escape, &cancelled)) {
+            if (cancelled) throw CodecError(CodecError::kCancelled);
+            throw CodecError(std::string(job->message));
+        }
+        if (!direct) StoreRows(*layout, pixels.data(), layout->rowBytes);
+    });
 }
 
 void RxImagePNG::CreateFor(const Layout& layout) {
@@ -365,7 +363,7 @@ void RemapRow(const BYTE* source, BYTE* target, LONG width, int bpp, const BYTE*
 
 bool RxImagePNG::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([this](const char* text) { SetLastError(text); }, [&] { EncodeBody(file); });
+    return RunCodec(this, &RxImagePNG::SetLastError, [&] { EncodeBody(file); });
 }
 
 void RxImagePNG::EncodeBody(RxFile* file) {

@@ -58,52 +58,50 @@ bool RxImageTGA::Encode(FILE* stream) {
 
 bool RxImageTGA::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([this](const char* text) { SetLastError(text); },
-                    [&] {
-                        RxByteReader in(file);
-                        uint8_t raw[18];
-                        if (!in.Read(raw, sizeof(raw))) throw CodecError(kNotTga);
-                        Header h{raw[0],
-                                 raw[1],
-                                 raw[2],
-                                 LittleEndian::U16(raw + 3),
-                                 LittleEndian::U16(raw + 5),
-                                 raw[7],
-                                 LittleEndian::U16(raw + 12),
-                                 LittleEndian::U16(raw + 14),
-                                 raw[16],
-                                 raw[17]};
-                        switch (h.imageType) {
-                            case 1:
-                            case 2:
-                            case 3:
-                            case 9:
-                            case 10:
-                            case 11: break;
-                            default: throw CodecError(kUnknownType);
-                        }
-                        if (h.width == 0 || h.height == 0 || h.depth == 0 || h.mapLength > 256)
-                            throw CodecError(kBadHeader);
-                        if (h.depth != 8 && h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32)
-                            throw CodecError(kBadHeader);
-                        // A colour map must fit the 256 entries of an 8-bit palette, and only
-                        // 8-bit pixels can index one.
-                        if (h.Mapped() && (h.depth != 8 || h.colorMapType != 1 || h.mapFirst + h.mapLength > 256))
-                            throw CodecError(kBadHeader);
-                        if (h.colorMapType == 1 && h.mapEntryBits != 15 && h.mapEntryBits != 16 &&
-                            h.mapEntryBits != 24 && h.mapEntryBits != 32)
-                            throw CodecError(kBadHeader);
-                        if (!in.Skip(h.idLength)) throw CodecError(kCorrupted);
+    return RunCodec(this, &RxImageTGA::SetLastError, [&] {
+        RxByteReader in(file);
+        uint8_t raw[18];
+        if (!in.Read(raw, sizeof(raw))) throw CodecError(kNotTga);
+        Header h{raw[0],
+                 raw[1],
+                 raw[2],
+                 LittleEndian::U16(raw + 3),
+                 LittleEndian::U16(raw + 5),
+                 raw[7],
+                 LittleEndian::U16(raw + 12),
+                 LittleEndian::U16(raw + 14),
+                 raw[16],
+                 raw[17]};
+        switch (h.imageType) {
+            case 1:
+            case 2:
+            case 3:
+            case 9:
+            case 10:
+            case 11: break;
+            default: throw CodecError(kUnknownType);
+        }
+        if (h.width == 0 || h.height == 0 || h.depth == 0 || h.mapLength > 256) throw CodecError(kBadHeader);
+        if (h.depth != 8 && h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32)
+            throw CodecError(kBadHeader);
+        // A colour map must fit the 256 entries of an 8-bit palette, and only
+        // 8-bit pixels can index one.
+        if (h.Mapped() && (h.depth != 8 || h.colorMapType != 1 || h.mapFirst + h.mapLength > 256))
+            throw CodecError(kBadHeader);
+        if (h.colorMapType == 1 && h.mapEntryBits != 15 && h.mapEntryBits != 16 && h.mapEntryBits != 24 &&
+            h.mapEntryBits != 32)
+            throw CodecError(kBadHeader);
+        if (!in.Skip(h.idLength)) throw CodecError(kCorrupted);
 
-                        if (!MayHoldPixels(in, h)) throw CodecError(kCorrupted);
-                        DWORD bpp = h.depth == 8 ? 8 : 24;
-                        if (!FitsDecodeLimit(h.width, h.height, bpp) || !Create(h.width, h.height, bpp, info.type))
-                            throw CodecError(kCreateFailed);
-                        if (h.depth == 32 && !AlphaCreate()) throw CodecError(kCreateFailed);
-                        if (h.colorMapType == 1) ReadColorMap(in, h);
-                        if (bpp == 8 && !h.Mapped()) SetGrayPalette();
-                        ReadPixels(in, h);
-                    });
+        if (!MayHoldPixels(in, h)) throw CodecError(kCorrupted);
+        DWORD bpp = h.depth == 8 ? 8 : 24;
+        if (!FitsDecodeLimit(h.width, h.height, bpp) || !Create(h.width, h.height, bpp, info.type))
+            throw CodecError(kCreateFailed);
+        if (h.depth == 32 && !AlphaCreate()) throw CodecError(kCreateFailed);
+        if (h.colorMapType == 1) ReadColorMap(in, h);
+        if (bpp == 8 && !h.Mapped()) SetGrayPalette();
+        ReadPixels(in, h);
+    });
 }
 
 // The fewest bytes that can carry the pixels: all of them when plain, one
@@ -201,52 +199,51 @@ void RxImageTGA::ReadPixels(RxByteReader& in, const Header& h) {
 
 bool RxImageTGA::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([this](const char* text) { SetLastError(text); },
-                    [&] {
-                        if (!dib) throw CodecError(CodecError::kEmptyImage);
-                        WORD bpp = GetBpp();
-                        if (bpp < 8) throw CodecError(kBadEncodeDepth);
-                        LONG width = GetWidth(), height = GetHeight();
-                        if (width > 0xFFFF || height > 0xFFFF) throw CodecError(kTooLarge);
-                        const bool withAlpha = bpp == 24 && alpha;
-                        RxByteWriter out(file);
-                        out.Put(0);
-                        out.Put(bpp == 8 ? 1 : 0);
-                        out.Put(bpp == 8 ? 1 : 2);
-                        out.Put16(0);
-                        out.Put16(bpp == 8 ? 256 : 0);
-                        out.Put(bpp == 8 ? 24 : 0);
-                        out.Put16(0);
-                        out.Put16(0);
-                        out.Put16(WORD(width));
-                        out.Put16(WORD(height));
-                        out.Put(withAlpha ? 32 : BYTE(bpp));
-                        // Eight attribute bits tell readers that the fourth byte is alpha.
-                        out.Put(withAlpha ? 8 : 0);
-                        if (bpp == 8) {
-                            const RGBQUAD* palette = GetPalette();
-                            for (DWORD i = 0; i < 256; ++i) {
-                                RGBQUAD c = i < header.biClrUsed ? palette[i] : RGBQUAD{0, 0, 0, 0};
-                                out.Put(c.rgbBlue);
-                                out.Put(c.rgbGreen);
-                                out.Put(c.rgbRed);
-                            }
-                        }
-                        const size_t rowBytes = size_t(width) * (bpp / 8);
-                        std::vector<uint8_t> line(size_t(width) * 4);
-                        for (LONG y = 0; y < height; ++y) {
-                            const BYTE* source = info.bits + size_t(y) * info.effWidth;
-                            if (!withAlpha) {
-                                out.Write(source, rowBytes);
-                                continue;
-                            }
-                            const BYTE* alphaRow = alpha + size_t(y) * size_t(width);
-                            for (LONG x = 0; x < width; ++x) {
-                                std::memcpy(&line[size_t(x) * 4], source + 3 * x, 3);
-                                line[size_t(x) * 4 + 3] = BYTE(alphaRow[x] * info.alphaMax / 255);
-                            }
-                            out.Write(line.data(), line.size());
-                        }
-                        if (!out.Finish()) throw CodecError(kWriteError);
-                    });
+    return RunCodec(this, &RxImageTGA::SetLastError, [&] {
+        if (!dib) throw CodecError(CodecError::kEmptyImage);
+        WORD bpp = GetBpp();
+        if (bpp < 8) throw CodecError(kBadEncodeDepth);
+        LONG width = GetWidth(), height = GetHeight();
+        if (width > 0xFFFF || height > 0xFFFF) throw CodecError(kTooLarge);
+        const bool withAlpha = bpp == 24 && alpha;
+        RxByteWriter out(file);
+        out.Put(0);
+        out.Put(bpp == 8 ? 1 : 0);
+        out.Put(bpp == 8 ? 1 : 2);
+        out.Put16(0);
+        out.Put16(bpp == 8 ? 256 : 0);
+        out.Put(bpp == 8 ? 24 : 0);
+        out.Put16(0);
+        out.Put16(0);
+        out.Put16(WORD(width));
+        out.Put16(WORD(height));
+        out.Put(withAlpha ? 32 : BYTE(bpp));
+        // Eight attribute bits tell readers that the fourth byte is alpha.
+        out.Put(withAlpha ? 8 : 0);
+        if (bpp == 8) {
+            const RGBQUAD* palette = GetPalette();
+            for (DWORD i = 0; i < 256; ++i) {
+                RGBQUAD c = i < header.biClrUsed ? palette[i] : RGBQUAD{0, 0, 0, 0};
+                out.Put(c.rgbBlue);
+                out.Put(c.rgbGreen);
+                out.Put(c.rgbRed);
+            }
+        }
+        const size_t rowBytes = size_t(width) * (bpp / 8);
+        std::vector<uint8_t> line(size_t(width) * 4);
+        for (LONG y = 0; y < height; ++y) {
+            const BYTE* source = info.bits + size_t(y) * info.effWidth;
+            if (!withAlpha) {
+                out.Write(source, rowBytes);
+                continue;
+            }
+            const BYTE* alphaRow = alpha + size_t(y) * size_t(width);
+            for (LONG x = 0; x < width; ++x) {
+                std::memcpy(&line[size_t(x) * 4], source + 3 * x, 3);
+                line[size_t(x) * 4 + 3] = BYTE(alphaRow[x] * info.alphaMax / 255);
+            }
+            out.Write(line.data(), line.size());
+        }
+        if (!out.Finish()) throw CodecError(kWriteError);
+    });
 }

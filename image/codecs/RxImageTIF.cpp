@@ -129,7 +129,7 @@ RxImageTIF& RxImageTIF::operator=(const RxImageTIF& other) {
 }
 
 RxImageTIF::~RxImageTIF() {
-    if (appendClient) RunCodec([this](const char* text) { SetLastError(text); }, [&] { FinishAppend(appendTarget); });
+    if (appendClient) RunCodec(this, &RxImageTIF::SetLastError, [&] { FinishAppend(appendTarget); });
 }
 
 bool RxImageTIF::Decode(FILE* stream) {
@@ -168,17 +168,15 @@ bool RxImageTIF::Encode(FILE* stream, bool append) {
 
 bool RxImageTIF::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(
-        [this](const char* text) { SetLastError(text); },
-        [&] {
-            TiffFileClient client;
-            if (!client.Open(file, "r", GetDecodeLimit())) throw CodecError(kCannotOpen);
-            TIFF* tif = client.Handle();
-            info.numFrames = LONG(TIFFNumberOfDirectories(tif));
-            if (info.frame < 0 || info.frame >= info.numFrames || !TIFFSetDirectory(tif, tdir_t(info.frame)))
-                throw CodecError(kNoSuchPage);
-            DecodePage(client);
-        });
+    return RunCodec(this, &RxImageTIF::SetLastError, [&] {
+        TiffFileClient client;
+        if (!client.Open(file, "r", GetDecodeLimit())) throw CodecError(kCannotOpen);
+        TIFF* tif = client.Handle();
+        info.numFrames = LONG(TIFFNumberOfDirectories(tif));
+        if (info.frame < 0 || info.frame >= info.numFrames || !TIFFSetDirectory(tif, tdir_t(info.frame)))
+            throw CodecError(kNoSuchPage);
+        DecodePage(client);
+    });
 }
 
 void RxImageTIF::DecodePage(TiffFileClient& client) {
@@ -588,59 +586,56 @@ void RxImageTIF::WritePage(TiffFileClient& client, int page, int pages, bool mul
 
 bool RxImageTIF::Encode(RxFile* file) {
     if (appendClient) return Encode(file, false);
-    return RunCodec([this](const char* text) { SetLastError(text); },
-                    [&] {
-                        if (!file) throw CodecError(kInvalidFile);
-                        if (!dib) throw CodecError(kBadImage);
-                        TiffFileClient client;
-                        if (!client.Open(file, "w", 0)) throw CodecError(kInitializationFailed);
-                        WritePage(client, 0, 1, false);
-                        client.Close();
-                        if (!client.LastError().empty()) throw CodecError(kSaveFailed);
-                    });
+    return RunCodec(this, &RxImageTIF::SetLastError, [&] {
+        if (!file) throw CodecError(kInvalidFile);
+        if (!dib) throw CodecError(kBadImage);
+        TiffFileClient client;
+        if (!client.Open(file, "w", 0)) throw CodecError(kInitializationFailed);
+        WritePage(client, 0, 1, false);
+        client.Close();
+        if (!client.LastError().empty()) throw CodecError(kSaveFailed);
+    });
 }
 
 bool RxImageTIF::Encode(RxFile* file, RxImage** images, int count) {
-    return RunCodec([this](const char* text) { SetLastError(text); },
-                    [&] {
-                        if (!file) throw CodecError(kInvalidFile);
-                        if (!images || count <= 0) throw CodecError(kNoImages);
-                        for (int i = 0; i < count; ++i)
-                            if (!images[i] || !images[i]->IsValid()) throw CodecError(kBadImage);
-                        // libtiff reads back the previous directory to link the next one, so
-                        // the pages are assembled in memory, where reading always works.
-                        RxMemFile buffer;
-                        if (!buffer.Open()) throw CodecError(kInitializationFailed);
-                        {
-                            TiffFileClient client;
-                            if (!client.Open(&buffer, "w", 0)) throw CodecError(kInitializationFailed);
-                            for (int i = 0; i < count; ++i) {
-                                RxImageTIF page;
-                                page.Ghost(images[i]);
-                                page.info.escape = info.escape;
-                                page.WritePage(client, i, count, true);
-                            }
-                            client.Close();
-                            if (!client.LastError().empty()) throw CodecError(kSaveFailed);
-                        }
-                        CopyOut(buffer, file);
-                    });
+    return RunCodec(this, &RxImageTIF::SetLastError, [&] {
+        if (!file) throw CodecError(kInvalidFile);
+        if (!images || count <= 0) throw CodecError(kNoImages);
+        for (int i = 0; i < count; ++i)
+            if (!images[i] || !images[i]->IsValid()) throw CodecError(kBadImage);
+        // libtiff reads back the previous directory to link the next one, so
+        // the pages are assembled in memory, where reading always works.
+        RxMemFile buffer;
+        if (!buffer.Open()) throw CodecError(kInitializationFailed);
+        {
+            TiffFileClient client;
+            if (!client.Open(&buffer, "w", 0)) throw CodecError(kInitializationFailed);
+            for (int i = 0; i < count; ++i) {
+                RxImageTIF page;
+                page.Ghost(images[i]);
+                page.info.escape = info.escape;
+                page.WritePage(client, i, count, true);
+            }
+            client.Close();
+            if (!client.LastError().empty()) throw CodecError(kSaveFailed);
+        }
+        CopyOut(buffer, file);
+    });
 }
 
 // The first call opens the page file in memory in append mode, taking over
 // what the target already holds from its position on; each call adds a
 // directory; the last one (append false) writes the file out.
 bool RxImageTIF::Encode(RxFile* file, bool append) {
-    bool written = RunCodec([this](const char* text) { SetLastError(text); },
-                            [&] {
-                                if (!file) throw CodecError(kInvalidFile);
-                                if (!dib) throw CodecError(kBadImage);
-                                if (!appendClient) StartAppend(file);
-                                bool multipage = append || appendPages > 0;
-                                WritePage(*appendClient, appendPages, 0, multipage);
-                                ++appendPages;
-                                if (!append) FinishAppend(file);
-                            });
+    bool written = RunCodec(this, &RxImageTIF::SetLastError, [&] {
+        if (!file) throw CodecError(kInvalidFile);
+        if (!dib) throw CodecError(kBadImage);
+        if (!appendClient) StartAppend(file);
+        bool multipage = append || appendPages > 0;
+        WritePage(*appendClient, appendPages, 0, multipage);
+        ++appendPages;
+        if (!append) FinishAppend(file);
+    });
     if (!written) DropAppend();
     return written;
 }

@@ -54,51 +54,46 @@ bool RxImageWBMP::Encode(FILE* stream) {
 
 bool RxImageWBMP::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([this](const char* text) { SetLastError(text); },
-                    [&] {
-                        RxByteReader in(file);
-                        DWORD type = 0, width = 0, height = 0;
-                        if (!ReadNumber(in, &type)) throw CodecError(kNotWbmp);
-                        if (type != 0) throw CodecError(kUnsupportedType);
-                        int fixed = in.GetByte();
-                        if (fixed < 0 || !ReadNumber(in, &width) || !ReadNumber(in, &height))
-                            throw CodecError(kNotWbmp);
-                        if (width == 0 || height == 0) throw CodecError(kCorrupted);
-                        if (!FitsDecodeLimit(width, height, 1) || !Create(width, height, 1, info.type))
-                            throw CodecError(kCreateFailed);
-                        SetGrayPalette();
-                        const size_t rowBytes = (size_t(width) + 7) / 8;
-                        for (LONG row = 0; row < LONG(height); ++row) {
-                            ThrowIfCancelled();
-                            BYTE* target = info.bits + size_t(LONG(height) - 1 - row) * info.effWidth;
-                            if (!in.Read(target, rowBytes)) throw CodecError(kCorrupted);
-                        }
-                    });
+    return RunCodec(this, &RxImageWBMP::SetLastError, [&] {
+        RxByteReader in(file);
+        DWORD type = 0, width = 0, height = 0;
+        if (!ReadNumber(in, &type)) throw CodecError(kNotWbmp);
+        if (type != 0) throw CodecError(kUnsupportedType);
+        int fixed = in.GetByte();
+        if (fixed < 0 || !ReadNumber(in, &width) || !ReadNumber(in, &height)) throw CodecError(kNotWbmp);
+        if (width == 0 || height == 0) throw CodecError(kCorrupted);
+        if (!FitsDecodeLimit(width, height, 1) || !Create(width, height, 1, info.type)) throw CodecError(kCreateFailed);
+        SetGrayPalette();
+        const size_t rowBytes = (size_t(width) + 7) / 8;
+        for (LONG row = 0; row < LONG(height); ++row) {
+            ThrowIfCancelled();
+            BYTE* target = info.bits + size_t(LONG(height) - 1 - row) * info.effWidth;
+            if (!in.Read(target, rowBytes)) throw CodecError(kCorrupted);
+        }
+    });
 }
 
 bool RxImageWBMP::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec([this](const char* text) { SetLastError(text); },
-                    [&] {
-                        if (!dib || GetBpp() != 1 || GetWidth() > 255 || GetHeight() > 255)
-                            throw CodecError(kCannotSave);
-                        RxByteWriter out(file);
-                        out.Put(0);
-                        out.Put(0);
-                        WriteNumber(out, DWORD(GetWidth()));
-                        WriteNumber(out, DWORD(GetHeight()));
-                        const size_t rowBytes = (size_t(GetWidth()) + 7) / 8;
-                        // WBMP has no palette: 1 is white. An image whose index 0 is the
-                        // lighter colour is written inverted so that it looks the same.
-                        const RGBQUAD* palette = GetPalette();
-                        auto gray = [](RGBQUAD c) { return c.rgbRed * 306 + c.rgbGreen * 601 + c.rgbBlue * 117; };
-                        const bool invert = gray(palette[0]) > gray(palette[1]);
-                        std::vector<BYTE> line(rowBytes);
-                        for (LONG y = GetHeight() - 1; y >= 0; --y) {
-                            const BYTE* source = info.bits + size_t(y) * info.effWidth;
-                            for (size_t i = 0; i < rowBytes; ++i) line[i] = invert ? BYTE(~source[i]) : source[i];
-                            out.Write(line.data(), rowBytes);
-                        }
-                        if (!out.Finish()) throw CodecError(kWriteError);
-                    });
+    return RunCodec(this, &RxImageWBMP::SetLastError, [&] {
+        if (!dib || GetBpp() != 1 || GetWidth() > 255 || GetHeight() > 255) throw CodecError(kCannotSave);
+        RxByteWriter out(file);
+        out.Put(0);
+        out.Put(0);
+        WriteNumber(out, DWORD(GetWidth()));
+        WriteNumber(out, DWORD(GetHeight()));
+        const size_t rowBytes = (size_t(GetWidth()) + 7) / 8;
+        // WBMP has no palette: 1 is white. An image whose index 0 is the
+        // lighter colour is written inverted so that it looks the same.
+        const RGBQUAD* palette = GetPalette();
+        auto gray = [](RGBQUAD c) { return c.rgbRed * 306 + c.rgbGreen * 601 + c.rgbBlue * 117; };
+        const bool invert = gray(palette[0]) > gray(palette[1]);
+        std::vector<BYTE> line(rowBytes);
+        for (LONG y = GetHeight() - 1; y >= 0; --y) {
+            const BYTE* source = info.bits + size_t(y) * info.effWidth;
+            for (size_t i = 0; i < rowBytes; ++i) line[i] = invert ? BYTE(~source[i]) : source[i];
+            out.Write(line.data(), rowBytes);
+        }
+        if (!out.Finish()) throw CodecError(kWriteError);
+    });
 }

@@ -200,12 +200,16 @@ TEST(CodecFrame, OnlyCodecErrorsBecomeTheMessage) {
         {"bare text", [] { throw "not a codec text"; }, "Unexpected decoder failure"},
         {"standard exception", [] { throw std::runtime_error("inner"); }, "Unexpected decoder failure"},
     };
+    struct Sink {
+        std::string text = "none";
+        void Take(const char* reported) { text = reported; }
+    };
     for (const Case& c : cases) {
-        std::string reported;
-        EXPECT_FALSE(RunCodec([&](const char* text) { reported = text; }, c.body)) << c.what;
-        EXPECT_EQ(reported, c.message) << c.what;
+        Sink sink;
+        EXPECT_FALSE(RunCodec(&sink, &Sink::Take, c.body)) << c.what;
+        EXPECT_EQ(sink.text, c.message) << c.what;
     }
-    bool reported = false;
-    EXPECT_TRUE(RunCodec([&](const char*) { reported = true; }, [] {}));
-    EXPECT_FALSE(reported);
+    Sink sink;
+    EXPECT_TRUE(RunCodec(&sink, &Sink::Take, [] {}));
+    EXPECT_EQ(sink.text, "none");
 }
