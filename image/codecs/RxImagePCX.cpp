@@ -12,11 +12,14 @@
 #include "platform/drawing/formats/LittleEndian.h"
 
 struct RxImagePCX::Header {
-    BYTE bitsPerPixel;
+    BYTE version;
+    BYTE bitsPerPixel;  // of one plane
     BYTE planes;
-    WORD bytesPerLine;
+    WORD bytesPerLine;  // of one plane's scan line
     LONG width, height;
+    LONG xDpi, yDpi;
     uint8_t palette16[48];
+    DWORD bpp;  // of the picture made from it
 };
 
 namespace {
@@ -36,6 +39,25 @@ constexpr char kTooLarge[] = "Image too large for PCX";
 constexpr char kCannotWriteHeader[] = "cannot write PCX header";
 constexpr char kWriteError[] = "Write Error in PCX file";
 
+// The 128-byte header: where its fields lie, and the values this codec reads.
+constexpr size_t kHeaderSize = 128;
+constexpr size_t kManufacturerAt = 0, kVersionAt = 1, kEncodingAt = 2, kBitsPerPixelAt = 3;
+constexpr size_t kXMinAt = 4, kYMinAt = 6, kXMaxAt = 8, kYMaxAt = 10, kXDpiAt = 12, kYDpiAt = 14;
+constexpr size_t kPaletteAt = 16, kPlanesAt = 65, kBytesPerLineAt = 66, kPaletteInfoAt = 68;
+constexpr BYTE kManufacturer = 10;
+constexpr BYTE kCurrentVersion = 5;  // 3.0 and later: a 256-colour palette may follow the data
+constexpr BYTE kRunLengthEncoding = 1;
+constexpr WORD kColourPaletteInfo = 1;
+
+// Scan-line coding: a byte with both top bits set repeats the next byte as
+// many times as its low six bits say.
+constexpr int kRunMarker = 0xC0;
+constexpr int kLongestRun = 0x3F;
+
+// The 256-colour palette after the data: a marker and red, green, blue.
+constexpr BYTE kPaletteMarker = 12;
+constexpr size_t kTrailerSize = 1 + 256 * 3;
+
 }  // namespace
 
 bool RxImagePCX::Decode(FILE* stream) {
@@ -52,102 +74,125 @@ bool RxImagePCX::Decode(RxFile* file) {
     if (!file) return false;
     return RunCodec(this, &RxImagePCX::SetLastError, [&] {
         RxByteReader in(file);
-        uint8_t raw[128];
-        if (!in.Read(raw, sizeof(raw))) throw CodecError(kCannotReadHeader);
-        if (raw[0] != 10) throw CodecError(kNotPcx);
-        if (raw[2] != 1) throw CodecError(kUnknownEncoding);
-        Header h;
-        h.bitsPerPixel = raw[3];
-        h.planes = raw[65];
-        h.bytesPerLine = LittleEndian::U16(raw + 66);
-        if (h.planes > 4) throw CodecError(kTooManyPlanes);
-        LONG xmin = LittleEndian::U16(raw + 4), ymin = LittleEndian::U16(raw + 6);
-        LONG xmax = LittleEndian::U16(raw + 8), ymax = LittleEndian::U16(raw + 10);
-        h.width = xmax - xmin + 1;
-        h.height = ymax - ymin + 1;
-        std::memcpy(h.palette16, raw + 16, sizeof(h.palette16));
-        if (h.width <= 0 || h.height <= 0 || h.planes == 0) throw CodecError(kCorrupted);
-
-        DWORD bpp;
-        if (h.planes >= 3 && h.bitsPerPixel == 8) {
-            bpp = 24;
-        } else if (h.planes == 1) {
-            if (h.bitsPerPixel != 1 && h.bitsPerPixel != 2 && h.bitsPerPixel != 4 && h.bitsPerPixel != 8)
-                throw CodecError(kTooManyBits);
-            bpp = h.bitsPerPixel == 2 ? 4 : h.bitsPerPixel;
-        } else if (h.bitsPerPixel == 1) {
-            bpp = 4;
-        } else {
-            throw CodecError(kPackedPlanes);
-        }
-        // Each plane's scan line must hold the picture's width.
-        if (uint64_t(h.bytesPerLine) * 8 < uint64_t(h.width) * h.bitsPerPixel) throw CodecError(kCorrupted);
-        // Two bytes make at most 63: a file too short for the scan lines is
-        // refused before the picture is allocated.
-        const int64_t fileSize = in.FileSize();
-        const uint64_t codedBytes = uint64_t(h.planes) * h.bytesPerLine * uint64_t(h.height);
-        if (fileSize >= 0 && uint64_t(fileSize - std::min(fileSize, in.Tell())) < codedBytes / 63 * 2)
-            throw CodecError(kCorrupted);
-        if (!FitsDecodeLimit(DWORD(h.width), DWORD(h.height), bpp) ||
-            !Create(DWORD(h.width), DWORD(h.height), bpp, info.type))
+        const Header h = ReadHeader(in);
+        if (!MayHoldScanLines(in, h)) throw CodecError(kCorrupted);
+        if (!FitsDecodeLimit(DWORD(h.width), DWORD(h.height), h.bpp) ||
+            !Create(DWORD(h.width), DWORD(h.height), h.bpp, info.type))
             throw CodecError(CodecError::kOutOfMemory);
-        SetXDPI(LittleEndian::U16(raw + 12));
-        SetYDPI(LittleEndian::U16(raw + 14));
-        if (h.planes == 4 && bpp == 24 && !AlphaCreate()) throw CodecError(CodecError::kOutOfMemory);
-
-        const size_t scanBytes = size_t(h.planes) * h.bytesPerLine;
-        std::vector<BYTE> scan(scanBytes);
-        // A run may reach into the next scan line; the rest is carried over.
-        size_t runLeft = 0;
-        BYTE runValue = 0;
-        for (LONG row = 0; row < h.height; ++row) {
-            ThrowIfCancelled();
-            size_t n = 0;
-            while (n < scanBytes) {
-                if (runLeft) {
-                    size_t take = std::min(runLeft, scanBytes - n);
-                    std::memset(&scan[n], runValue, take);
-                    n += take;
-                    runLeft -= take;
-                    continue;
-                }
-                int c = in.GetByte();
-                if (c < 0) throw CodecError(kCorrupted);
-                if (c > 191) {
-                    int value = in.GetByte();
-                    if (value < 0) throw CodecError(kCorrupted);
-                    runLeft = size_t(c & 0x3F);
-                    runValue = BYTE(value);
-                    uint64_t remaining = uint64_t(scanBytes) * uint64_t(h.height - row) - n;
-                    if (runLeft > remaining) throw CodecError(kRunPastEnd);
-                } else {
-                    scan[n++] = BYTE(c);
-                }
-            }
-            StoreRow(scan.data(), h, h.height - 1 - row);
-        }
-
-        if (h.planes == 1 && h.bitsPerPixel == 8) {
-            ReadTrailerPalette(in);
-        } else if (h.planes == 1 && h.bitsPerPixel == 1) {
-            SetPaletteColor(0, 0, 0, 0);
-            SetPaletteColor(1, 255, 255, 255);
-        } else if (bpp != 24) {
-            for (BYTE i = 0; i < 16; ++i)
-                SetPaletteColor(i, h.palette16[3 * i], h.palette16[3 * i + 1], h.palette16[3 * i + 2]);
-        }
+        SetXDPI(h.xDpi);
+        SetYDPI(h.yDpi);
+        if (h.planes == 4 && h.bpp == 24 && !AlphaCreate()) throw CodecError(CodecError::kOutOfMemory);
+        ReadScanLines(in, h);
+        ReadPalette(in, h);
     });
 }
 
-// The 256-colour palette: a byte 12 and 768 bytes of red, green, blue. It
+// Reads and checks the header, and chooses the picture's depth: 3 or 4
+// planes of 8 bits make a 24-bit picture (the fourth plane is alpha), planes
+// of 1 bit a 4-bit one, one plane its own depth (2 bits widened to 4).
+RxImagePCX::Header RxImagePCX::ReadHeader(RxByteReader& in) {
+    uint8_t raw[kHeaderSize];
+    if (!in.Read(raw, sizeof(raw))) throw CodecError(kCannotReadHeader);
+    if (raw[kManufacturerAt] != kManufacturer) throw CodecError(kNotPcx);
+    if (raw[kEncodingAt] != kRunLengthEncoding) throw CodecError(kUnknownEncoding);
+    Header h;
+    h.version = raw[kVersionAt];
+    h.bitsPerPixel = raw[kBitsPerPixelAt];
+    h.planes = raw[kPlanesAt];
+    h.bytesPerLine = LittleEndian::U16(raw + kBytesPerLineAt);
+    if (h.planes > 4) throw CodecError(kTooManyPlanes);
+    h.width = LONG(LittleEndian::U16(raw + kXMaxAt)) - LittleEndian::U16(raw + kXMinAt) + 1;
+    h.height = LONG(LittleEndian::U16(raw + kYMaxAt)) - LittleEndian::U16(raw + kYMinAt) + 1;
+    h.xDpi = LittleEndian::U16(raw + kXDpiAt);
+    h.yDpi = LittleEndian::U16(raw + kYDpiAt);
+    std::memcpy(h.palette16, raw + kPaletteAt, sizeof(h.palette16));
+    if (h.width <= 0 || h.height <= 0 || h.planes == 0) throw CodecError(kCorrupted);
+
+    if (h.planes >= 3 && h.bitsPerPixel == 8) {
+        h.bpp = 24;
+    } else if (h.planes == 1) {
+        if (h.bitsPerPixel != 1 && h.bitsPerPixel != 2 && h.bitsPerPixel != 4 && h.bitsPerPixel != 8)
+            throw CodecError(kTooManyBits);
+        h.bpp = h.bitsPerPixel == 2 ? 4 : h.bitsPerPixel;
+    } else if (h.bitsPerPixel == 1) {
+        h.bpp = 4;
+    } else {
+        throw CodecError(kPackedPlanes);
+    }
+    // Each plane's scan line must hold the picture's width.
+    if (uint64_t(h.bytesPerLine) * 8 < uint64_t(h.width) * h.bitsPerPixel) throw CodecError(kCorrupted);
+    return h;
+}
+
+// Two bytes make at most 63: a file too short for the scan lines is refused
+// before the picture is allocated.
+bool RxImagePCX::MayHoldScanLines(const RxByteReader& in, const Header& h) {
+    const int64_t fileSize = in.FileSize();
+    if (fileSize < 0) return true;
+    const uint64_t codedBytes = uint64_t(h.planes) * h.bytesPerLine * uint64_t(h.height);
+    return uint64_t(fileSize - std::min(fileSize, in.Tell())) >= codedBytes / kLongestRun * 2;
+}
+
+// Decodes the scan lines, each holding every plane of one row in turn, the
+// top row first.
+void RxImagePCX::ReadScanLines(RxByteReader& in, const Header& h) {
+    const size_t scanBytes = size_t(h.planes) * h.bytesPerLine;
+    std::vector<BYTE> scan(scanBytes);
+    // A run may reach into the next scan line; the rest is carried over.
+    size_t runLeft = 0;
+    BYTE runValue = 0;
+    for (LONG row = 0; row < h.height; ++row) {
+        ThrowIfCancelled();
+        size_t n = 0;
+        while (n < scanBytes) {
+            if (runLeft) {
+                size_t take = std::min(runLeft, scanBytes - n);
+                std::memset(&scan[n], runValue, take);
+                n += take;
+                runLeft -= take;
+                continue;
+            }
+            int c = in.GetByte();
+            if (c < 0) throw CodecError(kCorrupted);
+            if ((c & kRunMarker) == kRunMarker) {
+                int value = in.GetByte();
+                if (value < 0) throw CodecError(kCorrupted);
+                runLeft = size_t(c & kLongestRun);
+                runValue = BYTE(value);
+                uint64_t remaining = uint64_t(scanBytes) * uint64_t(h.height - row) - n;
+                if (runLeft > remaining) throw CodecError(kRunPastEnd);
+            } else {
+                scan[n++] = BYTE(c);
+            }
+        }
+        StoreRow(scan.data(), h, h.height - 1 - row);
+    }
+}
+
+// 8-bit pictures carry their palette after the data, 1-bit ones are black
+// and white, the others take the 16 colours of the header.
+void RxImagePCX::ReadPalette(RxByteReader& in, const Header& h) {
+    if (h.planes == 1 && h.bitsPerPixel == 8) {
+        ReadTrailerPalette(in);
+    } else if (h.planes == 1 && h.bitsPerPixel == 1) {
+        SetPaletteColor(0, 0, 0, 0);
+        SetPaletteColor(1, 255, 255, 255);
+    } else if (h.bpp != 24) {
+        for (BYTE i = 0; i < 16; ++i)
+            SetPaletteColor(i, h.palette16[3 * i], h.palette16[3 * i + 1], h.palette16[3 * i + 2]);
+    }
+}
+
+// The 256-colour palette: the marker 12 and 768 bytes of red, green, blue. It
 // normally follows the data at once; files with padding between keep it in
 // the last 769 bytes.
 void RxImagePCX::ReadTrailerPalette(RxByteReader& in) {
-    uint8_t raw[769];
-    bool found = in.Read(raw, sizeof(raw)) && raw[0] == 12;
+    uint8_t raw[kTrailerSize];
+    bool found = in.Read(raw, sizeof(raw)) && raw[0] == kPaletteMarker;
     if (!found) {
         int64_t size = in.FileSize();
-        found = size >= 769 && in.SeekTo(size - 769) && in.Read(raw, sizeof(raw)) && raw[0] == 12;
+        found = size >= int64_t(kTrailerSize) && in.SeekTo(size - int64_t(kTrailerSize)) && in.Read(raw, sizeof(raw)) &&
+                raw[0] == kPaletteMarker;
     }
     if (!found) throw CodecError(kBadPaletteMarker);
     for (int i = 0; i < 256; ++i) SetPaletteColor(BYTE(i), raw[1 + 3 * i], raw[2 + 3 * i], raw[3 + 3 * i]);
@@ -189,8 +234,9 @@ void RxImagePCX::EncodeLine(RxByteWriter& out, const BYTE* data, size_t length) 
     while (i < length) {
         BYTE value = data[i];
         size_t run = 1;
-        while (i + run < length && run < 63 && data[i + run] == value) ++run;
-        if (run > 1 || value >= 0xC0) out.Put(BYTE(0xC0 | run));
+        while (i + run < length && run < kLongestRun && data[i + run] == value) ++run;
+        // A lone byte that looks like a run marker is written as a run of one.
+        if (run > 1 || (value & kRunMarker) == kRunMarker) out.Put(BYTE(kRunMarker | run));
         out.Put(value);
         i += run;
     }
@@ -207,22 +253,22 @@ bool RxImagePCX::Encode(RxFile* file) {
         const BYTE planes = bpp == 24 ? 3 : 1;
         // Scan lines hold an even number of bytes.
         const size_t line = (size_t(width) + 1) & ~size_t(1);
-        uint8_t raw[128] = {};
-        raw[0] = 10;
-        raw[1] = 5;
-        raw[2] = 1;
-        raw[3] = 8;
-        auto put16 = [&](int at, LONG value) {
+        uint8_t raw[kHeaderSize] = {};
+        raw[kManufacturerAt] = kManufacturer;
+        raw[kVersionAt] = kCurrentVersion;
+        raw[kEncodingAt] = kRunLengthEncoding;
+        raw[kBitsPerPixelAt] = 8;
+        auto put16 = [&](size_t at, LONG value) {
             raw[at] = BYTE(value);
             raw[at + 1] = BYTE(value >> 8);
         };
-        put16(8, width - 1);
-        put16(10, height - 1);
-        put16(12, GetXDPI());
-        put16(14, GetYDPI());
-        raw[65] = planes;
-        put16(66, LONG(line));
-        put16(68, 1);
+        put16(kXMaxAt, width - 1);
+        put16(kYMaxAt, height - 1);
+        put16(kXDpiAt, GetXDPI());
+        put16(kYDpiAt, GetYDPI());
+        raw[kPlanesAt] = planes;
+        put16(kBytesPerLineAt, LONG(line));
+        put16(kPaletteInfoAt, kColourPaletteInfo);
         RxByteWriter out(file);
         out.Write(raw, sizeof(raw));
         if (!out.Finish()) throw CodecError(kCannotWriteHeader);
@@ -241,7 +287,7 @@ bool RxImagePCX::Encode(RxFile* file) {
             }
         }
         if (planes == 1) {
-            out.Put(12);
+            out.Put(kPaletteMarker);
             const RGBQUAD* palette = GetPalette();
             for (DWORD i = 0; i < 256; ++i) {
                 RGBQUAD c = i < header.biClrUsed ? palette[i] : RGBQUAD{0, 0, 0, 0};

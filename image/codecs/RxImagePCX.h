@@ -20,6 +20,10 @@ public:
 
 private:
     struct Header;
+    static Header ReadHeader(RxByteReader& in);
+    static bool MayHoldScanLines(const RxByteReader& in, const Header& h);
+    void ReadScanLines(RxByteReader& in, const Header& h);
+    void ReadPalette(RxByteReader& in, const Header& h);
     void ReadTrailerPalette(RxByteReader& in);
     void StoreRow(const BYTE* scan, const Header& h, LONG y);
     static void EncodeLine(RxByteWriter& out, const BYTE* data, size_t length);

@@ -11,6 +11,29 @@
 #include "image/codecs/RxByteWriter.h"
 #include "platform/drawing/formats/LittleEndian.h"
 
+namespace {
+
+// Image types: colour-mapped, true-colour and grey pictures, plain or
+// run-length coded.
+enum ImageType : BYTE {
+    kMapped = 1,
+    kTrueColour = 2,
+    kGrey = 3,
+    kRunLengthMapped = 9,
+    kRunLengthTrueColour = 10,
+    kRunLengthGrey = 11,
+};
+
+// The 18-byte header: where its fields lie.
+constexpr size_t kHeaderSize = 18;
+constexpr size_t kIdLengthAt = 0, kColorMapTypeAt = 1, kImageTypeAt = 2, kMapFirstAt = 3, kMapLengthAt = 5;
+constexpr size_t kMapEntryBitsAt = 7, kWidthAt = 12, kHeightAt = 14, kDepthAt = 16, kDescriptorAt = 17;
+constexpr BYTE kHasColorMap = 1;
+// Descriptor bits: the rows run from the right, from the top.
+constexpr BYTE kRightToLeft = 0x10, kTopDown = 0x20;
+
+}  // namespace
+
 struct RxImageTGA::Header {
     BYTE idLength, colorMapType, imageType;
     WORD mapFirst, mapLength;
@@ -18,9 +41,33 @@ struct RxImageTGA::Header {
     WORD width, height;
     BYTE depth, descriptor;
 
-    bool RunLength() const { return imageType >= 9; }
-    bool Gray() const { return imageType == 3 || imageType == 11; }
-    bool Mapped() const { return imageType == 1 || imageType == 9; }
+    static Header Parse(const uint8_t* raw) {
+        return Header{raw[kIdLengthAt],
+                      raw[kColorMapTypeAt],
+                      raw[kImageTypeAt],
+                      LittleEndian::U16(raw + kMapFirstAt),
+                      LittleEndian::U16(raw + kMapLengthAt),
+                      raw[kMapEntryBitsAt],
+                      LittleEndian::U16(raw + kWidthAt),
+                      LittleEndian::U16(raw + kHeightAt),
+                      raw[kDepthAt],
+                      raw[kDescriptorAt]};
+    }
+    bool KnownType() const {
+        switch (imageType) {
+            case kMapped:
+            case kTrueColour:
+            case kGrey:
+            case kRunLengthMapped:
+            case kRunLengthTrueColour:
+            case kRunLengthGrey: return true;
+            default: return false;
+        }
+    }
+    bool RunLength() const { return imageType >= kRunLengthMapped; }
+    bool Gray() const { return imageType == kGrey || imageType == kRunLengthGrey; }
+    bool Mapped() const { return imageType == kMapped || imageType == kRunLengthMapped; }
+    bool HasColorMap() const { return colorMapType == kHasColorMap; }
 };
 
 namespace {
@@ -60,35 +107,18 @@ bool RxImageTGA::Decode(RxFile* file) {
     if (!file) return false;
     return RunCodec(this, &RxImageTGA::SetLastError, [&] {
         RxByteReader in(file);
-        uint8_t raw[18];
+        uint8_t raw[kHeaderSize];
         if (!in.Read(raw, sizeof(raw))) throw CodecError(kNotTga);
-        Header h{raw[0],
-                 raw[1],
-                 raw[2],
-                 LittleEndian::U16(raw + 3),
-                 LittleEndian::U16(raw + 5),
-                 raw[7],
-                 LittleEndian::U16(raw + 12),
-                 LittleEndian::U16(raw + 14),
-                 raw[16],
-                 raw[17]};
-        switch (h.imageType) {
-            case 1:
-            case 2:
-            case 3:
-            case 9:
-            case 10:
-            case 11: break;
-            default: throw CodecError(kUnknownType);
-        }
+        const Header h = Header::Parse(raw);
+        if (!h.KnownType()) throw CodecError(kUnknownType);
         if (h.width == 0 || h.height == 0 || h.depth == 0 || h.mapLength > 256) throw CodecError(kBadHeader);
         if (h.depth != 8 && h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32)
             throw CodecError(kBadHeader);
         // A colour map must fit the 256 entries of an 8-bit palette, and only
         // 8-bit pixels can index one.
-        if (h.Mapped() && (h.depth != 8 || h.colorMapType != 1 || h.mapFirst + h.mapLength > 256))
+        if (h.Mapped() && (h.depth != 8 || !h.HasColorMap() || h.mapFirst + h.mapLength > 256))
             throw CodecError(kBadHeader);
-        if (h.colorMapType == 1 && h.mapEntryBits != 15 && h.mapEntryBits != 16 && h.mapEntryBits != 24 &&
+        if (h.HasColorMap() && h.mapEntryBits != 15 && h.mapEntryBits != 16 && h.mapEntryBits != 24 &&
             h.mapEntryBits != 32)
             throw CodecError(kBadHeader);
         if (!in.Skip(h.idLength)) throw CodecError(kCorrupted);
@@ -98,7 +128,7 @@ bool RxImageTGA::Decode(RxFile* file) {
         if (!FitsDecodeLimit(h.width, h.height, bpp) || !Create(h.width, h.height, bpp, info.type))
             throw CodecError(kCreateFailed);
         if (h.depth == 32 && !AlphaCreate()) throw CodecError(kCreateFailed);
-        if (h.colorMapType == 1) ReadColorMap(in, h);
+        if (h.HasColorMap()) ReadColorMap(in, h);
         if (bpp == 8 && !h.Mapped()) SetGrayPalette();
         ReadPixels(in, h);
     });
@@ -112,7 +142,7 @@ bool RxImageTGA::MayHoldPixels(const RxByteReader& in, const Header& h) {
     if (fileSize < 0) return true;
     const uint64_t pixels = uint64_t(h.width) * h.height, pixelBytes = EntryBytes(h.depth);
     uint64_t least = h.RunLength() ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
-    if (h.colorMapType == 1) least += uint64_t(h.mapLength) * EntryBytes(h.mapEntryBits);
+    if (h.HasColorMap()) least += uint64_t(h.mapLength) * EntryBytes(h.mapEntryBits);
     return uint64_t(fileSize - std::min(fileSize, in.Tell())) >= least;
 }
 
@@ -135,8 +165,8 @@ void RxImageTGA::ReadColorMap(RxByteReader& in, const Header& h) {
 void RxImageTGA::ReadPixels(RxByteReader& in, const Header& h) {
     const size_t pixelBytes = EntryBytes(h.depth);
     const LONG width = h.width, height = h.height;
-    const bool topDown = (h.descriptor & 0x20) != 0;
-    const bool mirrored = (h.descriptor & 0x10) != 0;
+    const bool topDown = (h.descriptor & kTopDown) != 0;
+    const bool mirrored = (h.descriptor & kRightToLeft) != 0;
     const size_t imageBytes = size_t(width) * pixelBytes;
     std::vector<uint8_t> line(imageBytes);
     // A run-length packet may continue into the next row; what is left of it
@@ -206,21 +236,23 @@ bool RxImageTGA::Encode(RxFile* file) {
         LONG width = GetWidth(), height = GetHeight();
         if (width > 0xFFFF || height > 0xFFFF) throw CodecError(kTooLarge);
         const bool withAlpha = bpp == 24 && alpha;
+        const bool mapped = bpp == 8;
         RxByteWriter out(file);
-        out.Put(0);
-        out.Put(bpp == 8 ? 1 : 0);
-        out.Put(bpp == 8 ? 1 : 2);
-        out.Put16(0);
-        out.Put16(bpp == 8 ? 256 : 0);
-        out.Put(bpp == 8 ? 24 : 0);
-        out.Put16(0);
+        out.Put(0);  // no identifier
+        out.Put(mapped ? kHasColorMap : 0);
+        out.Put(mapped ? kMapped : kTrueColour);
+        out.Put16(0);  // first map entry
+        out.Put16(mapped ? 256 : 0);
+        out.Put(mapped ? 24 : 0);  // bits per map entry
+        out.Put16(0);              // x and y origin
         out.Put16(0);
         out.Put16(WORD(width));
         out.Put16(WORD(height));
         out.Put(withAlpha ? 32 : BYTE(bpp));
-        // Eight attribute bits tell readers that the fourth byte is alpha.
+        // Eight attribute bits tell readers that the fourth byte is alpha;
+        // rows go bottom-up, from the left.
         out.Put(withAlpha ? 8 : 0);
-        if (bpp == 8) {
+        if (mapped) {
             const RGBQUAD* palette = GetPalette();
             for (DWORD i = 0; i < 256; ++i) {
                 RGBQUAD c = i < header.biClrUsed ? palette[i] : RGBQUAD{0, 0, 0, 0};
