@@ -5,6 +5,7 @@
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/FontInstance.h"
 #include "platform/drawing/FontResolver.h"
+#include "platform/drawing/Utf8.h"
 #include "test_draw_support.h"
 
 using drawtest::InkBox;
@@ -332,4 +333,86 @@ TEST(DrawText, MonochromeTargetGetsHardEdges) {
             black += p == kBlack;
         }
     EXPECT_GT(black, 20);
+}
+
+namespace {
+
+// Names in the scripts a user may write them in.
+const char* const kNames[] = {
+    "Grundri\xC3\x9F \xC3\xA4 \xC3\x96.pdf",
+    "Plan e\xCC\x81tage.pdf",
+    "\xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD \xD1\x8D\xD1\x82\xD0\xB0\xD0\xB6\xD0\xB0.pdf",
+    "\xCE\x9A\xCE\xAC\xCF\x84\xCE\xBF\xCF\x88\xCE\xB7.pdf",
+    "\xE5\xB9\xB3\xE9\x9D\xA2\xE5\x9B\xBE.pdf",
+    "Plan \xF0\x9F\x98\x80 A.pdf",
+    "plan\xFF"
+    "1.pdf",
+};
+
+bool SameGlyph(const FontInstance::Glyph& a, const FontInstance::Glyph& b) {
+    return a.width == b.width && a.height == b.height && a.left == b.left && a.top == b.top &&
+           a.advance64 == b.advance64 && a.coverage == b.coverage;
+}
+
+}  // namespace
+
+TEST(DrawText, EveryCharacterOfANameHasAGlyphOfItsOwn) {
+    // The dialog face lacks Chinese and emoji: those come from faces that
+    // have them. No character of these names draws the face's box for a
+    // missing character, and a byte that is no UTF-8 draws U+FFFD.
+    for (const char* face : {"MS Sans Serif", "Courier New"}) {
+        SCOPED_TRACE(face);
+        TextCanvas canvas(10, 10, 80, face);
+        FontInstance* font = canvas.font.Instance();
+        ASSERT_TRUE(font);
+        const FontInstance::Glyph missing = font->GetGlyph(0x10FFFD);  // no face has it
+        const FontInstance::Glyph replacement = font->GetGlyph(Utf8::kReplacement);
+        for (const char* name : kNames) {
+            for (char32_t c : Utf8::Decode(name)) {
+                const FontInstance::Glyph& glyph = font->GetGlyph(Utf8::Shown(c));
+                EXPECT_FALSE(SameGlyph(glyph, missing)) << name << ": U+" << std::hex << unsigned(c);
+                if (c != ' ') EXPECT_GT(glyph.width, 0) << name << ": U+" << std::hex << unsigned(c);
+                if (Utf8::IsRawByte(c)) EXPECT_TRUE(SameGlyph(glyph, replacement)) << name;
+            }
+        }
+    }
+}
+
+TEST(DrawText, NamesAreMeasuredByCharacterNotByByte) {
+    // Read as Latin-1, each byte of a letter beyond ASCII would draw a glyph
+    // of its own ("GrundriÃŸ"): the width would be that of every byte.
+    TextCanvas canvas;
+    FontInstance* font = canvas.font.Instance();
+    for (const char* name : kNames) {
+        long characters64 = 0, bytes64 = 0;
+        for (char32_t c : Utf8::Decode(name)) characters64 += font->GetGlyph(Utf8::Shown(c)).advance64;
+        for (const char* b = name; *b; ++b) bytes64 += font->GetGlyph(static_cast<unsigned char>(*b)).advance64;
+        EXPECT_EQ(canvas.dc.GetTextExtent(name).cx, int((characters64 + 32) >> 6)) << name;
+        EXPECT_NE(canvas.dc.GetTextExtent(name).cx, int((bytes64 + 32) >> 6)) << name;
+    }
+}
+
+TEST(DrawText, CombiningAccentSitsOnItsLetter) {
+    // "e" and U+0301 from another face: one letter as wide as "e", the accent
+    // over the e's ink, above it; over a capital it clears the letter's top.
+    for (const char* base : {"e", "E"}) {
+        SCOPED_TRACE(base);
+        TextCanvas plain(40, 40, 240), accented(40, 40, 240);
+        plain.dc.TextOut(5, 5, base);
+        accented.dc.TextOut(5, 5, std::string(base) + "\xCC\x81");
+        EXPECT_EQ(accented.dc.GetTextExtent(std::string(base) + "\xCC\x81").cx, plain.dc.GetTextExtent(base).cx);
+        const RECT letter = InkBox(plain.surface, kWhite);
+        const RECT both = InkBox(accented.surface, kWhite);
+        EXPECT_LT(both.top, letter.top - 1) << "the accent stands above the letter";
+        EXPECT_GE(both.left, letter.left - 1);
+        EXPECT_LE(both.right, letter.right + 1) << "within the letter's width";
+        // No ink of the accent touches the letter: a blank row between them.
+        bool blankRow = false;
+        for (int y = both.top; y < letter.top && !blankRow; ++y) {
+            bool ink = false;
+            for (int x = both.left; x < both.right; ++x) ink |= accented.surface.At(x, y) != kWhite;
+            blankRow = !ink;
+        }
+        EXPECT_TRUE(blankRow);
+    }
 }
