@@ -220,7 +220,18 @@ def operations_seeds():
     save("fuzz_operations", "palette_steps", bytes([12, 5, 2]) + bytes(range(60)) + bytes(1024) + steps[200:])
 
 
+def text_edit_seeds():
+    # A count of key bytes, the keys, then the text: names in several
+    # scripts, a combined accent, an emoji sequence and bytes that are no UTF-8.
+    keys = bytes(range(0, 0x100, 7))
+    names = "Grundri\u00df \u041f\u043b\u0430\u043d \u5e73\u9762 e\u0301 \U0001F44D\U0001F3FD ".encode()
+    save("fuzz_text_edit", "scripts", bytes([len(keys)]) + keys + names)
+    save("fuzz_text_edit", "broken", bytes([12]) + bytes([5, 0, 0, 6, 1, 7, 128, 2, 9, 12, 10, 13])
+         + b"a\xff\xc3(\xe2\x82 \xed\xa0\x80\xc0\xaf\xf4\x90\x80\x80\xf0\x9f\x98")
+
+
 if __name__ == "__main__":
+    text_edit_seeds()
     bmp_seeds()
     gif_seeds()
     tga_seeds()

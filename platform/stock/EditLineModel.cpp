@@ -44,10 +44,14 @@ void EditLineModel::ReplaceSelection(const std::string& text) {
         if (IsStorable(c)) clean += c;
     size_t start = SelStart();
     text_.replace(start, SelEnd() - start, clean);
-    // Marks typed before an accent of the text take it: the caret goes
+    // Marks typed before an accent of the text take it, and bytes that are
+    // no UTF-8 may join their neighbours to a character: the caret goes
     // after the character they now make up.
     size_t caret = start + clean.size();
-    if (!Utf8::IsBoundary(text_, caret)) caret = Utf8::NextBoundary(text_, caret);
+    if (!Utf8::IsBoundary(text_, caret)) {
+        const size_t characterStart = Utf8::PreviousBoundary(text_, caret);
+        caret = clean.empty() ? characterStart : Utf8::NextBoundary(text_, characterStart);
+    }
     caret_ = anchor_ = caret;
 }
 
@@ -57,15 +61,18 @@ void EditLineModel::Backspace() {
     } else if (caret_ > 0) {
         const size_t start = Utf8::PreviousBoundary(text_, caret_);
         text_.erase(start, caret_ - start);
-        anchor_ = caret_ = start;
+        // Bytes that are no UTF-8 on both sides may now make a character.
+        anchor_ = caret_ = StartOfCharacter(start);
     }
 }
 
 void EditLineModel::Delete() {
     if (HasSelection())
         ReplaceSelection("");
-    else if (caret_ < text_.size())
+    else if (caret_ < text_.size()) {
         text_.erase(caret_, Utf8::NextBoundary(text_, caret_) - caret_);
+        anchor_ = caret_ = StartOfCharacter(caret_);
+    }
 }
 
 void EditLineModel::MoveTo(size_t pos, bool extend) {
