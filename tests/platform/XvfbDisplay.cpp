@@ -148,3 +148,35 @@ bool XvfbDisplay::SetResources(const std::string& resources) const {
     XSync(display_, False);
     return true;
 }
+
+bool XvfbDisplay::MapCharacters(const std::string& text) const {
+    if (!display_) return false;
+    int first = 0, last = 0, perCode = 0;
+    XDisplayKeycodes(display_, &first, &last);
+    KeySym* map = XGetKeyboardMapping(display_, KeyCode(first), last - first + 1, &perCode);
+    if (!map) return false;
+    std::vector<int> spare;
+    for (int code = first; code <= last; ++code) {
+        bool empty = true;
+        for (int k = 0; k < perCode; ++k) empty &= map[(code - first) * perCode + k] == NoSymbol;
+        if (empty) spare.push_back(code);
+    }
+    XFree(map);
+    size_t next = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[pos]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (length > 1 && pos + length <= text.size()) {
+            unsigned code = lead & (0x7F >> length);
+            for (size_t k = 1; k < length; ++k) code = (code << 6) | (text[pos + k] & 0x3F);
+            // Latin-1 keysyms are the code points; the others are Unicode keysyms.
+            KeySym symbols[2];
+            symbols[0] = symbols[1] = code < 0x100 ? code : 0x1000000 + code;
+            if (next == spare.size()) return false;
+            XChangeKeyboardMapping(display_, spare[next++], 2, symbols, 1);
+        }
+        pos += length;
+    }
+    XSync(display_, False);
+    return true;
+}

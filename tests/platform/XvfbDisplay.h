@@ -50,6 +50,11 @@ public:
     // Puts the desktop's resource listing ("Xft.dpi:\t192\n"), as a desktop
     // session does for the programs that connect later.
     bool SetResources(const std::string& resources) const;
+    // Gives every character of the UTF-8 text beyond ASCII a key of its own,
+    // as a keyboard of that language has. xdotool would otherwise lend a key
+    // to each such character for the moment of the press and take it back
+    // before the client has read the event, which then types nothing.
+    bool MapCharacters(const std::string& text) const;
 
 private:
     pid_t pid_ = -1;

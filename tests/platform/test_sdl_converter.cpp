@@ -75,6 +75,7 @@ protected:
         if (host > 0) {
             kill(host, SIGKILL);
             waitpid(host, nullptr, 0);
+            host = -1;
         }
     }
 
@@ -242,6 +243,7 @@ protected:
         ASSERT_TRUE(x.Xdo("mousemove " + At(browse) + " click 1"));
         ASSERT_TRUE(WaitForWindow("Open")) << ReadFile(folder.File("err.txt"));
         ASSERT_TRUE(WaitForFocus("Open"));
+        ASSERT_TRUE(x.MapCharacters(pdf));
         ASSERT_TRUE(x.Xdo("type --delay 2 '" + pdf + "'"));
         ASSERT_TRUE(x.Xdo("key Return"));
         Settle();
@@ -384,6 +386,45 @@ TEST_F(ConverterDisplayTest, EscapeCancels) {
     Settle();
     ASSERT_TRUE(x.Xdo("key Escape"));
     EXPECT_EQ(WaitForHost(), 1) << ReadFile(folder.File("err.txt"));
+}
+
+// Names as a user types them on a real keyboard in their own language: the
+// desktop's text input brings each character whole. (A byte that is no UTF-8
+// cannot be typed; the offscreen tests cover such names, and Chinese and
+// emoji names, which do not type yet under Xvfb here.)
+TEST_F(ConverterDisplayTest, NamesTypedInEveryScriptOpenShowAndReachTheHost) {
+    const struct {
+        const char* what;
+        std::string name;
+    } names[] = {
+        {"German", "Grundri\xC3\x9F \xC3\xA4 \xC3\x96.pdf"},
+        {"French, accent combined", "Plan e\xCC\x81tage.pdf"},
+        {"Cyrillic", "\xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD \xD1\x8D\xD1\x82\xD0\xB0\xD0\xB6\xD0\xB0.pdf"},
+        {"Greek", "\xCE\x9A\xCE\xAC\xCF\x84\xCE\xBF\xCF\x88\xCE\xB7.pdf"},
+    };
+    const std::string dump = folder.File("controls.txt");
+    RunOffscreen({"dump " + dump});
+    const std::map<std::string, Rect> controls = ControlsOfDump(ReadFile(dump));
+    ASSERT_TRUE(controls.count("window") && controls.count("page:1006") && controls.count("1")) << ReadFile(dump);
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.what);
+        pdf = folder.File(n.name);
+        WritePdf(pdf, std::vector<PdfPageSpec>(2));
+        const std::string shown = folder.File("shown.png");
+        RunOffscreen(
+            {"click 1006", "type 1122 " + pdf, "key enter", "mouse move 0 0", "snapshot " + shown, "key escape"});
+        ASSERT_TRUE(StartOnDisplay());
+        ASSERT_NO_FATAL_FAILURE(LoadThroughFileDialog(controls.at("page:1006")));
+        ASSERT_TRUE(x.Xdo("mousemove 0 0"));
+        // The path edit shows the name and the preview page 1, as offscreen.
+        EXPECT_EQ(SettlesToSnapshot(shown, controls.at("window")), 0);
+        ASSERT_TRUE(x.Xdo("mousemove " + At(controls.at("1")) + " click 1"));
+        EXPECT_EQ(WaitForHost(), 0) << ReadFile(folder.File("err.txt"));
+        const std::string result = ReadFile(Temp() + "PDFInfo.dat");
+        EXPECT_EQ(result.rfind("InputFile:" + pdf + "\r\nRanglist:", 0), 0u) << result;
+        TearDown();  // a host left open must not take the next name's keys
+        std::filesystem::remove(Temp() + "PDFInfo.dat");
+    }
 }
 
 }  // namespace

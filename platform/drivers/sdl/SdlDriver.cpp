@@ -4,11 +4,14 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <langinfo.h>
+#include <locale.h>
 
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/Utf8.h"
@@ -88,6 +91,20 @@ void SetDialogHints(const X11Window& x11, ::Window owner) {
     XFlush(x11.display);
 }
 
+// X's own input method hands over typed text in the character set of the
+// locale it was opened in; a host left in the "C" locale would get "?" for
+// every letter beyond Latin-1. It is opened, with SDL's video, in a UTF-8
+// character set, and the host's locale is given back right after.
+bool InitVideoWithUtf8InputMethod() {
+    const char* current = setlocale(LC_CTYPE, nullptr);
+    const std::string hostLocale = current ? current : "C";
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (!utf8 && !setlocale(LC_CTYPE, "C.UTF-8")) setlocale(LC_CTYPE, "C.utf8");
+    const bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!utf8) setlocale(LC_CTYPE, hostLocale.c_str());
+    return opened;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlDriver> SdlDriver::Open(std::ostream& log) {
@@ -105,7 +122,7 @@ std::unique_ptr<SdlDriver> SdlDriver::Open(std::ostream& log) {
     // Only desktops are tried (SDL_VIDEODRIVER still chooses): a console's
     // graphics device is no place for a host's dialog.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!InitVideoWithUtf8InputMethod()) {
         log << "display driver: " << SDL_GetError() << "\n";
         return nullptr;
     }
