@@ -4,57 +4,38 @@
 
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../platform/test_win_fixture.h"
 #include "TempFolder.h"
 #include "dialog/CPDFtoDWG3Dlg.h"
-#include "platform/drivers/offscreen/OffscreenDriver.h"
 #include "platform/stock/CTabCtrl.h"
-#include "platform/window/WindowManager.h"
 #include "resources/ConverterResources.h"
 #include "resources/ResourceIds.h"
 
 namespace {
 
-void Deliver(InputEvent event) { WindowManager::Instance().DeliverInput(event); }
-
-// A key as the keyboard gives it: down, its character, up.
-void Press(unsigned key, unsigned modifiers = 0, char typed = 0) {
-    InputEvent event;
-    event.modifiers = modifiers;
-    event.type = InputEvent::Type::KeyDown;
-    event.key = key;
-    Deliver(event);
-    if (typed) {
-        event.type = InputEvent::Type::Char;
-        event.key = static_cast<unsigned char>(typed);
-        Deliver(event);
-    }
-    event.type = InputEvent::Type::KeyUp;
-    event.key = key;
-    Deliver(event);
-}
-
 int FocusId() { return CWnd::GetFocus() ? CWnd::GetFocus()->GetDlgCtrlID() : 0; }
 
-class ConverterKeyboardTest : public ::testing::Test {
+class ConverterKeyboardTest : public WinTest {
 protected:
     TempFolder folder;
-    std::ostringstream log;
     std::unique_ptr<CPDFtoDWG3Dlg> converter;
 
     void SetUp() override {
+        WinTest::SetUp();
         ConverterResources::Register();
-        WindowManager::Instance().UseDriver(std::make_unique<OffscreenDriver>(log));
         converter = std::make_unique<CPDFtoDWG3Dlg>(nullptr, folder.File("ImageSet.dat"));
         ASSERT_TRUE(converter->Create(IDD_CONVERTER, nullptr));
         converter->ShowWindow(SW_SHOW);
     }
-    void TearDown() override { converter->DestroyWindow(); }
+    void TearDown() override {
+        converter->DestroyWindow();
+        WinTest::TearDown();
+    }
 
     CWnd& Control(int id) {
         CWnd* control = converter->FindDescendant(id);
@@ -80,14 +61,8 @@ protected:
         CPoint point = item.CenterPoint();
         tabs.ClientToScreen(&point);
         converter->ScreenToClient(&point);
-        InputEvent event;
-        event.window = converter->GetDriverWindow();
-        event.x = point.x;
-        event.y = point.y;
-        event.type = InputEvent::Type::MouseDown;
-        Deliver(event);
-        event.type = InputEvent::Type::MouseUp;
-        Deliver(event);
+        Mouse(converter.get(), InputEvent::Type::MouseDown, point.x, point.y);
+        Mouse(converter.get(), InputEvent::Type::MouseUp, point.x, point.y);
     }
 };
 
