@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
+#include "image/AreaScaler.h"
 #include "image/RxImage.h"
 #include "platform/drawing/CBitmap.h"
 #include "platform/drawing/CDC.h"
@@ -26,6 +28,82 @@ void PutSurface(CDC* dc, LONG x, LONG y, Surface&& pixels) {
     dc->BitBlt(x, y, width, height, &memory, 0, 0, SRCCOPY);
     memory.SelectObject(previous);
 }
+
+// Writes the paint box's pixels straight into the device; a monochrome
+// target gets them through a block copy, which converts the colours.
+void PutPixels(CDC* dc, const RECT& paint, const CDC::PixelWriter& write) {
+    if (dc->WriteVisiblePixels(paint, write)) return;
+    Surface out;
+    if (!out.Resize(int(paint.right - paint.left), int(paint.bottom - paint.top))) return;
+    write(RECT{0, 0, out.Width(), out.Height()}, out.Pixels(), out.Stride());
+    PutSurface(dc, paint.left, paint.top, std::move(out));
+}
+
+// Nearest neighbour: each device pixel of the paint box takes the source
+// pixel its column and row name.
+class NearestPixels {
+public:
+    NearestPixels(const PackedPixels& source, std::vector<LONG> columns, std::vector<LONG> rows)
+        : m_source(source),
+          m_columns(std::move(columns)),
+          m_rows(std::move(rows)) {
+        // A 24-bit pixel is read as one 4-byte word where the word stays
+        // inside the row; columns only grow, so those are the first ones.
+        m_offsets.resize(m_columns.size());
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            m_offsets[i] = uint32_t(m_columns[i]) * 3;
+            if (size_t(m_offsets[i]) + 4 <= m_source.rowBytes) m_wordColumns = i + 1;
+        }
+    }
+
+    void Write(const RECT& part, uint32_t* pixels, int stride) const {
+        const size_t left = size_t(part.left), right = size_t(part.right);
+        // Several rows at a time: their source rows stream in together,
+        // which the memory serves much faster than one after another.
+        for (LONG j = part.top; j < part.bottom; j += kRowsAtOnce) {
+            const int count = int(std::min<LONG>(kRowsAtOnce, part.bottom - j));
+            const BYTE* rows[kRowsAtOnce];
+            uint32_t* out[kRowsAtOnce];
+            for (int k = 0; k < count; ++k) {
+                rows[k] = m_source.bits + size_t(m_rows[size_t(j + k)]) * m_source.rowBytes;
+                out[k] = pixels + size_t(j + k - part.top) * size_t(stride);
+            }
+            size_t i = left;
+            if (m_source.bitCount == 24) {
+                i = std::min(right, std::max(left, m_wordColumns));
+                if (count == kRowsAtOnce)
+                    WriteWords<kRowsAtOnce>(rows, out, left, i);
+                else
+                    for (int k = 0; k < count; ++k) WriteWords<1>(&rows[k], &out[k], left, i);
+            }
+            for (int k = 0; k < count; ++k)
+                for (size_t c = i; c < right; ++c)
+                    out[k][c - left] = m_source.DevicePixel(rows[k], size_t(m_columns[c]));
+        }
+    }
+
+private:
+    static constexpr int kRowsAtOnce = 4;
+
+    // Blue, green, red and the next byte, read as one little-endian word,
+    // are the device pixel once the top byte is made opaque.
+    template <int Rows>
+    void WriteWords(const BYTE* const* rows, uint32_t* const* out, size_t left, size_t right) const {
+        for (size_t i = left; i < right; ++i) {
+            const uint32_t offset = m_offsets[i];
+            for (int k = 0; k < Rows; ++k) {
+                uint32_t word;
+                std::memcpy(&word, rows[k] + offset, 4);
+                out[k][i - left] = word | 0xFF000000u;
+            }
+        }
+    }
+
+    PackedPixels m_source;
+    std::vector<LONG> m_columns, m_rows;
+    std::vector<uint32_t> m_offsets;  // of the 24-bit columns' bytes
+    size_t m_wordColumns = 0;
+};
 
 // Restores the clip region of a device context at the end of a drawing call
 // that narrowed it.
@@ -97,51 +175,22 @@ void RxImage::SourceMaps(LONG x, LONG y, LONG cx, LONG cy, const RECT& paint, st
 }
 
 void RxImage::DrawScaled(CDC* dc, LONG x, LONG y, LONG cx, LONG cy, const RECT& paint) {
+    uint32_t palette[256] = {};
+    const RGBQUAD* colours = GetPalette();
+    for (DWORD i = 0; colours && i < header.biClrUsed && i < 256; ++i) palette[i] = DevicePixel(colours[i]);
+    const PackedPixels source{info.bits, info.effWidth, int(GetWidth()), int(GetHeight()), header.biBitCount, palette};
+    if (dc->GetStretchBltMode() == HALFTONE && AreaScaler::Handles(source.width, source.height, cx, cy)) {
+        // Averaged, so that thin lines stay visible when the picture shrinks.
+        AreaScaler area(source, cx, cy, RECT{paint.left - x, paint.top - y, paint.right - x, paint.bottom - y});
+        PutPixels(dc, paint,
+                  [&area](const RECT& part, uint32_t* pixels, int stride) { area.Write(part, pixels, stride); });
+        return;
+    }
     std::vector<LONG> columns, rows;
     SourceMaps(x, y, cx, cy, paint, &columns, &rows);
-    int pw = int(paint.right - paint.left), ph = int(paint.bottom - paint.top);
-    Surface out;
-    if (!out.Resize(pw, ph)) return;
-    uint32_t lut[256] = {};
-    RGBQUAD* palette = GetPalette();
-    for (DWORD i = 0; palette && i < header.biClrUsed && i < 256; ++i) lut[i] = DevicePixel(palette[i]);
-    WORD bpp = header.biBitCount;
-    std::vector<uint32_t> offsets(columns.size());
-    int wordColumns = 0;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        offsets[i] = uint32_t(columns[i]) * 3;
-        if (offsets[i] + 4 <= info.effWidth) wordColumns = int(i) + 1;
-    }
-    for (int j = 0; j < ph; ++j) {
-        const BYTE* source = info.bits + size_t(rows[size_t(j)]) * info.effWidth;
-        uint32_t* target = out.Row(j);
-        if (bpp == 24) {
-            // Blue, green, red and the next byte, read as one little-endian
-            // word, are the device pixel once the top byte is made opaque.
-            // Columns whose word would reach past the row take the bytes one
-            // by one; they are the last ones, as columns only grow.
-            int i = 0;
-            for (; i < wordColumns; ++i) {
-                uint32_t word;
-                std::memcpy(&word, source + offsets[size_t(i)], 4);
-                target[i] = word | 0xFF000000u;
-            }
-            for (; i < pw; ++i) {
-                const BYTE* p = source + offsets[size_t(i)];
-                target[i] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-            }
-        } else if (bpp == 8) {
-            for (int i = 0; i < pw; ++i) target[i] = lut[source[columns[size_t(i)]]];
-        } else {
-            for (int i = 0; i < pw; ++i) {
-                LONG sx = columns[size_t(i)];
-                BYTE index = bpp == 4 ? BYTE((source[sx >> 1] >> ((sx & 1) ? 0 : 4)) & 0x0F)
-                                      : BYTE((source[sx >> 3] >> (7 - (sx & 7))) & 1);
-                target[i] = lut[index];
-            }
-        }
-    }
-    PutSurface(dc, paint.left, paint.top, std::move(out));
+    NearestPixels nearest(source, std::move(columns), std::move(rows));
+    PutPixels(dc, paint,
+              [&nearest](const RECT& part, uint32_t* pixels, int stride) { nearest.Write(part, pixels, stride); });
 }
 
 void RxImage::DrawBlended(CDC* dc, LONG x, LONG y, LONG cx, LONG cy, const RECT& paint) {

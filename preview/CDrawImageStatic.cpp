@@ -74,6 +74,9 @@ void CDrawImageStatic::OnPaint() {
     GetClientRect(&client);
     dc.FillSolidRect(client, loaded_ ? kGrey : kWhite);
     const CRect image = FitRect(GetDrawRect(), refWidth, refHeight);
+    // The page is rendered larger than the pane: averaged as it shrinks, the
+    // one-pixel lines of a plan stay visible.
+    dc.SetStretchBltMode(HALFTONE);
     if (pageImage_.IsValid()) pageImage_.Draw(&dc, image.left, image.top, image.Width(), image.Height(), nullptr);
     DrawFrame(dc, client.right, client.bottom);
     DrawShadow(dc, image, client.right, client.bottom);

@@ -9,6 +9,7 @@
 // are attached with the child's position as window origin and its visible
 // rectangle as base clip, so controls draw at (0, 0) of their client area.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,8 @@ public:
     int GetBkMode() const { return state_.bkMode; }
     UINT SetTextAlign(UINT align);
     UINT GetTextAlign() const { return state_.textAlign; }
-    // Every mode scales by nearest neighbour (HALFTONE included).
+    // The stretching calls here scale by nearest neighbour in every mode;
+    // drawing code that scales by itself averages by area in HALFTONE.
     int SetStretchBltMode(int mode);
     int GetStretchBltMode() const { return state_.stretchMode; }
 
@@ -167,6 +169,16 @@ public:
     // back. Pixels outside the surface read as black. With bits null only
     // the header is completed. Returns the rows copied, 0 on failure.
     int GetDIBits(const RECT& rect, void* bits, BITMAPINFO* info) const;
+
+    // For drawing code that works out its own pixels (a scaled image): the
+    // device pixels under a logical rectangle, written in place instead of
+    // through a block copy. write(part, pixels, stride) is called for each
+    // visible part, with the part counted from the rectangle's top-left
+    // corner, pixels at the part's top-left device pixel and stride the
+    // pixels from one row to the next; the pixels written must be opaque.
+    // Monochrome targets need BitBlt's colour conversion: false, nothing called.
+    using PixelWriter = std::function<void(const RECT& part, uint32_t* pixels, int stride)>;
+    bool WriteVisiblePixels(const RECT& rect, const PixelWriter& write);
 
     // DST_BITMAP / DST_ICON with DSS_NORMAL or DSS_DISABLED (embossed:
     // the image's dark parts drawn in highlight one pixel down-right, then

@@ -144,6 +144,19 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
     return StretchSurface(x, y, width, height, source, origin.x, origin.y, srcWidth, srcHeight, rop) ? TRUE : FALSE;
 }
 
+bool CDC::WriteVisiblePixels(const RECT& rect, const PixelWriter& write) {
+    if (!surface_ || IsMonochrome()) return false;
+    const RECT dest = LogicalToSurface(rect);
+    for (const RECT& c : effectiveClip_) {
+        const int left = std::max(dest.left, c.left), right = std::min(dest.right, c.right);
+        const int top = std::max(dest.top, c.top), bottom = std::min(dest.bottom, c.bottom);
+        if (left >= right || top >= bottom) continue;
+        const RECT part{left - dest.left, top - dest.top, right - dest.left, bottom - dest.top};
+        write(part, surface_->Row(top) + left, surface_->Stride());
+    }
+    return true;
+}
+
 namespace {
 
 // Header and palette size bound for a caller's BITMAPINFO: the header says

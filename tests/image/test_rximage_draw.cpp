@@ -27,6 +27,13 @@ uint32_t Red(uint32_t p) { return (p >> 16) & 0xFF; }
 uint32_t Green(uint32_t p) { return (p >> 8) & 0xFF; }
 uint32_t Blue(uint32_t p) { return p & 0xFF; }
 
+int CountPixels(const Surface& surface, uint32_t value) {
+    int count = 0;
+    for (int y = 0; y < surface.Height(); ++y)
+        for (int x = 0; x < surface.Width(); ++x) count += surface.At(x, y) == value;
+    return count;
+}
+
 TEST(RxImageDraw, NothingToDraw) {
     Surface surface(10, 10, kBackground);
     CDC dc(&surface);
@@ -76,6 +83,184 @@ TEST(RxImageDraw, ScalingUpAndOffsetIntoTheClipBox) {
     EXPECT_EQ(Red(surface.At(5, 19)), 2u);
     EXPECT_EQ(surface.At(6, 19), kBackground);
     EXPECT_EQ(surface.At(0, 17), kBackground);
+}
+
+TEST(RxImageDraw, ColumnsAtTheEndOfTheLastRowReadNoFurther) {
+    // Four 24-bit pixels fill their row to the byte: the last column's
+    // bytes end the picture's buffer.
+    RxImage image(0);
+    MakeCoordinatePicture(image, 4, 2);
+    Surface surface(8, 4, kBackground);
+    CDC dc(&surface);
+    EXPECT_EQ(image.Draw(&dc, 0, 0, 8, 4), 1);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            ASSERT_EQ(Red(surface.At(x, y)), uint32_t(x / 2)) << x << "," << y;
+            ASSERT_EQ(Green(surface.At(x, y)), uint32_t(y / 2)) << x << "," << y;
+        }
+}
+
+// Draws `image` into a fresh surface of the given size at (0, 0), averaged.
+Surface DrawAveraged(RxImage& image, int width, int height) {
+    Surface surface(width, height, kBackground);
+    CDC dc(&surface);
+    dc.SetStretchBltMode(HALFTONE);
+    EXPECT_EQ(image.Draw(&dc, 0, 0, width, height), 1);
+    return surface;
+}
+
+TEST(RxImageDraw, AveragedShrinkKeepsThinLines) {
+    // White with a black column at 151 and a black top row at 76, shrunk
+    // 2.5 times: nearest neighbour takes columns 150 and 152 and top rows 74
+    // and 77, so both lines vanish; averaged, the device column and row that
+    // cover them take 0.4 of their black.
+    RxImage image(0);
+    ASSERT_TRUE(image.Create(300, 200, 24));
+    image.Clear(255);
+    for (LONG y = 0; y < 200; ++y) image.SetPixelColor(151, y, RGB(0, 0, 0));
+    for (LONG x = 0; x < 300; ++x) image.SetPixelColor(x, 199 - 76, RGB(0, 0, 0));
+
+    Surface nearest(120, 80, kBackground);
+    CDC dc(&nearest);
+    EXPECT_EQ(image.Draw(&dc, 0, 0, 120, 80), 1);
+    EXPECT_EQ(CountPixels(nearest, 0xFFFFFFFFu), 120 * 80);
+
+    const Surface averaged = DrawAveraged(image, 120, 80);
+    for (int y = 0; y < 80; ++y) {
+        if (y == 30) continue;
+        ASSERT_NEAR(int(Red(averaged.At(60, y))), 153, 1) << y;
+        ASSERT_EQ(averaged.At(59, y), 0xFFFFFFFFu) << y;
+        ASSERT_EQ(averaged.At(61, y), 0xFFFFFFFFu) << y;
+    }
+    for (int x = 0; x < 120; ++x) {
+        if (x == 60) continue;
+        ASSERT_NEAR(int(Green(averaged.At(x, 30))), 153, 1) << x;
+        ASSERT_EQ(averaged.At(x, 29), 0xFFFFFFFFu) << x;
+        ASSERT_EQ(averaged.At(x, 31), 0xFFFFFFFFu) << x;
+    }
+    EXPECT_LT(Blue(averaged.At(60, 30)), 153u);
+}
+
+TEST(RxImageDraw, AveragingKeepsAnEvenColourAtEverySize) {
+    struct Case {
+        LONG width, height;
+        int cx, cy;
+    } cases[] = {
+        {300, 200, 106, 71},                 // shrunk by uneven factors
+        {3, 2, 7, 5},                        // grown
+        {40, 10, 13, 25},                    // shrunk across, grown down
+        {50, 50, 49, 51},    {64, 1, 2, 1},  // 32 source pixels per device pixel
+    };
+    for (const Case& c : cases) {
+        RxImage image(0);
+        ASSERT_TRUE(image.Create(DWORD(c.width), DWORD(c.height), 24));
+        for (LONG y = 0; y < c.height; ++y)
+            for (LONG x = 0; x < c.width; ++x) image.SetPixelColor(x, y, RGB(37, 142, 201));
+        const Surface surface = DrawAveraged(image, c.cx, c.cy);
+        for (int y = 0; y < c.cy; ++y)
+            for (int x = 0; x < c.cx; ++x)
+                ASSERT_EQ(surface.At(x, y), 0xFF258EC9u) << c.width << "x" << c.height << " at " << x << "," << y;
+    }
+}
+
+TEST(RxImageDraw, AveragedPixelsAreTheMeansOfWhatTheyCover) {
+    struct Case {
+        LONG width, height;
+        std::vector<BYTE> reds;  // top row first
+        int cx, cy;
+        std::vector<uint32_t> want;
+    } cases[] = {
+        // Two by two blocks.
+        {4, 2, {10, 20, 30, 40, 50, 60, 70, 80}, 2, 1, {35, 55}},
+        // One and a half source pixels per device pixel: 0 * 1 + 90 * 0.5,
+        // and 90 * 0.5 + 180 * 1, each over 1.5.
+        {3, 1, {0, 90, 180}, 2, 1, {30, 150}},
+        // Grown twice: each source pixel covers two device pixels whole.
+        {2, 1, {40, 200}, 4, 1, {40, 40, 200, 200}},
+    };
+    for (const Case& c : cases) {
+        RxImage image(0);
+        ASSERT_TRUE(image.Create(DWORD(c.width), DWORD(c.height), 24));
+        for (LONG y = 0; y < c.height; ++y)
+            for (LONG x = 0; x < c.width; ++x)
+                image.SetPixelColor(x, c.height - 1 - y, RGB(c.reds[size_t(y * c.width + x)], 0, 0));
+        const Surface surface = DrawAveraged(image, c.cx, c.cy);
+        for (int x = 0; x < c.cx; ++x) EXPECT_EQ(Red(surface.At(x, 0)), c.want[size_t(x)]) << c.width << " " << x;
+    }
+}
+
+TEST(RxImageDraw, AveragedIndexedPicturesMatchTheirColourCopy) {
+    for (DWORD bpp : {1u, 4u, 8u}) {
+        RxImage indexed(0);
+        ASSERT_TRUE(indexed.Create(37, 23, bpp));
+        for (DWORD i = 0; i < indexed.GetNumColors(); ++i)
+            indexed.SetPaletteColor(BYTE(i), BYTE(i * 97), BYTE(255 - i * 13), BYTE(i * 5));
+        for (LONG y = 0; y < 23; ++y)
+            for (LONG x = 0; x < 37; ++x) indexed.SetPixelIndex(x, y, BYTE((x * 7 + y * 3) % indexed.GetNumColors()));
+        RxImage colour(indexed);
+        ASSERT_TRUE(colour.IncreaseBpp(24));
+        const Surface want = DrawAveraged(colour, 13, 9);
+        const Surface got = DrawAveraged(indexed, 13, 9);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 13; ++x) ASSERT_EQ(got.At(x, y), want.At(x, y)) << bpp << " at " << x << "," << y;
+    }
+}
+
+TEST(RxImageDraw, ScaledDrawingLeavesTheClippedOutHoleAlone) {
+    // A hole in the clip region splits it into parts, some starting at odd
+    // columns; each mode draws the same pixels around the hole as without it.
+    RxImage image(0);
+    MakeCoordinatePicture(image, 41, 29);
+    for (int mode : {COLORONCOLOR, HALFTONE}) {
+        Surface whole(20, 15, kBackground), holed(20, 15, kBackground);
+        CDC wholeDC(&whole), holedDC(&holed);
+        wholeDC.SetStretchBltMode(mode);
+        holedDC.SetStretchBltMode(mode);
+        holedDC.ExcludeClipRect(5, 3, 10, 6);
+        EXPECT_EQ(image.Draw(&wholeDC, 1, 1, 17, 13), 1);
+        EXPECT_EQ(image.Draw(&holedDC, 1, 1, 17, 13), 1);
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const bool inHole = x >= 5 && x < 10 && y >= 3 && y < 6;
+                ASSERT_EQ(holed.At(x, y), inHole ? kBackground : whole.At(x, y)) << mode << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(RxImageDraw, MonochromeTargetsTakeTheColoursThroughTheBlockCopy) {
+    // White where the source is white (the memory context's background
+    // colour), black elsewhere, in both modes.
+    RxImage image(0);
+    ASSERT_TRUE(image.Create(8, 2, 24));
+    for (LONG x = 0; x < 8; ++x)
+        for (LONG y = 0; y < 2; ++y) image.SetPixelColor(x, y, x < 4 ? RGB(255, 255, 255) : RGB(200, 10, 10));
+    for (int mode : {COLORONCOLOR, HALFTONE}) {
+        CBitmap mono;
+        ASSERT_TRUE(mono.CreateBitmap(4, 1, 1, 1, nullptr));
+        CDC memory;
+        memory.CreateCompatibleDC(nullptr);
+        CBitmap* previous = memory.SelectObject(&mono);
+        memory.SetStretchBltMode(mode);
+        EXPECT_EQ(image.Draw(&memory, 0, 0, 4, 1), 1);
+        const Surface& bits = mono.GetSurface();
+        EXPECT_EQ(bits.At(0, 0), 0xFFFFFFFFu) << mode;
+        EXPECT_EQ(bits.At(1, 0), 0xFFFFFFFFu) << mode;
+        EXPECT_EQ(bits.At(2, 0), 0xFF000000u) << mode;
+        EXPECT_EQ(bits.At(3, 0), 0xFF000000u) << mode;
+        memory.SelectObject(previous);
+    }
+}
+
+TEST(RxImageDraw, ShrinksBeyondTheAveragingReachDrawByNearestNeighbour) {
+    // 200 source columns per device column: averaging would cost in
+    // proportion to the picture, so the averaging mode samples instead.
+    RxImage image(0);
+    MakeCoordinatePicture(image, 2000, 3);
+    Surface nearest(10, 1, kBackground);
+    CDC dc(&nearest);
+    EXPECT_EQ(image.Draw(&dc, 0, 0, 10, 1), 1);
+    const Surface averaged = DrawAveraged(image, 10, 1);
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(averaged.At(x, 0), nearest.At(x, 0)) << x;
 }
 
 TEST(RxImageDraw, OwnSizeCopiesRowsUnchanged) {

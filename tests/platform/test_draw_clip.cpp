@@ -120,6 +120,47 @@ TEST(DrawClip, ChildWindowContextDrawsAtItsOriginAndNeverOutside) {
     EXPECT_EQ(top.At(10, 5), Px(RGB(255, 0, 0)));
 }
 
+TEST(DrawClip, PixelsWrittenInPlaceStayInsideTheVisibleParts) {
+    // A child context at (4, 3), 20 x 15, its viewport moved by (2, 1) and a
+    // hole cut out; each written pixel records where in the rectangle the
+    // writer believed it was.
+    Surface s(30, 20, kWhite);
+    CDC dc;
+    dc.Attach(&s, POINT{4, 3}, RECT{4, 3, 24, 18});
+    dc.SetViewportOrg(2, 1);
+    dc.ExcludeClipRect(3, 2, 6, 5);
+    const RECT rect{-5, -2, 10, 8};
+    int parts = 0;
+    EXPECT_TRUE(dc.WriteVisiblePixels(rect, [&](const RECT& part, uint32_t* pixels, int stride) {
+        ++parts;
+        for (LONG y = part.top; y < part.bottom; ++y)
+            for (LONG x = part.left; x < part.right; ++x)
+                pixels[(y - part.top) * stride + (x - part.left)] = 0xFF000000u | uint32_t(x) << 8 | uint32_t(y);
+    }));
+    EXPECT_GT(parts, 1);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) {
+            // Surface = logical + viewport + window origin.
+            const int lx = x - 6, ly = y - 4;
+            const bool inChild = x >= 4 && x < 24 && y >= 3 && y < 18;
+            const bool inRect = lx >= rect.left && lx < rect.right && ly >= rect.top && ly < rect.bottom;
+            const bool inHole = lx >= 3 && lx < 6 && ly >= 2 && ly < 5;
+            const uint32_t want = inChild && inRect && !inHole
+                                      ? 0xFF000000u | uint32_t(lx - rect.left) << 8 | uint32_t(ly - rect.top)
+                                      : kWhite;
+            ASSERT_EQ(s.At(x, y), want) << x << "," << y;
+        }
+
+    // Monochrome bitmaps keep black and white only: nothing is written.
+    CBitmap mono;
+    ASSERT_TRUE(mono.CreateBitmap(4, 4, 1, 1, nullptr));
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    CBitmap* previous = memory.SelectObject(&mono);
+    EXPECT_FALSE(memory.WriteVisiblePixels(RECT{0, 0, 4, 4}, [&](const RECT&, uint32_t*, int) { ADD_FAILURE(); }));
+    memory.SelectObject(previous);
+}
+
 TEST(DrawClip, RegionAlgebra) {
     CRgn a, b, result;
     a.CreateRectRgn(0, 0, 10, 10);

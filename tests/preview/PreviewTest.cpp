@@ -90,6 +90,33 @@ TEST_F(PaneFixture, FailedLoadKeepsThePreviousPicture) {
     EXPECT_EQ(pane.refWidth, 349);
 }
 
+TEST_F(PaneFixture, ShrunkPageKeepsItsOnePixelLines) {
+    // A white 349 x 451 page with a black column every 7 pixels, drawn into
+    // 285 x 369: nearest neighbour would step over about one column in five.
+    const std::string ppm = folder.File("lines.ppm");
+    {
+        std::string pixels(349 * 451 * 3, '\xFF');
+        for (int y = 0; y < 451; ++y)
+            for (int x = 3; x < 349; x += 7) pixels.replace(size_t(y * 349 + x) * 3, 3, 3, '\0');
+        std::ofstream(ppm, std::ios::binary) << "P6\n349 451\n255\n" << pixels;
+    }
+    pane.LoadPageImage(ppm);
+    ASSERT_TRUE(pane.IsLoaded());
+    dialog.ShowWindow(SW_SHOW);
+    WindowManager::Instance().PaintAll();
+    const CRect image = CDrawImageStatic::FitRect(pane.GetDrawRect(), 349, 451);
+    ASSERT_EQ(image, CRect(5, 13, 290, 382));
+    const int y = image.CenterPoint().y;
+    for (int column = 3; column < 349; column += 7) {
+        // The one or two pane columns the line falls into; the darker one.
+        const int first = image.left + column * 285 / 349, second = image.left + (column + 1) * 285 / 349;
+        int darkest = 255;
+        for (int x = first; x <= std::min(second, int(image.right) - 1); ++x)
+            darkest = std::min(darkest, int(GetRValue(Surface::ToColorRef(dialog.GetSurface()->At(x, y)))));
+        EXPECT_LT(darkest, 160) << "the line at column " << column;
+    }
+}
+
 struct RasterizerTest : ::testing::Test {
     TempFolder folder;
     PageRasterizer rasterizer;
