@@ -29,6 +29,75 @@ constexpr char kBadOffset[] = "Bad image offset for GIF";
 constexpr char kTooLarge[] = "Image too large for GIF";
 constexpr char kWriteError[] = "Write Error in GIF file";
 
+// Blocks of the data stream, the extensions this codec reads, and the bits
+// of the packed fields.
+constexpr BYTE kExtensionIntroducer = 0x21;
+constexpr BYTE kImageSeparator = 0x2C;
+constexpr BYTE kTrailer = 0x3B;
+constexpr BYTE kGraphicControlLabel = 0xF9;
+constexpr BYTE kApplicationLabel = 0xFF;
+constexpr BYTE kCommentLabel = 0xFE;
+constexpr BYTE kHasColorTable = 0x80;
+constexpr BYTE kInterlaced = 0x40;
+constexpr BYTE kTableSizeBits = 0x07;
+constexpr size_t kScreenDescriptorSize = 13;  // with the signature and version
+constexpr size_t kImageDescriptorSize = 9;    // after the separator
+
+// Bytes of a colour table whose packed size field is `flags`.
+size_t ColorTableBytes(BYTE flags) { return size_t(3) << ((flags & kTableSizeBits) + 1); }
+
+// The logical screen the frames are placed on, with its global colour table.
+struct LogicalScreen {
+    LONG width = 0, height = 0;
+    std::vector<uint8_t> globalTable;
+
+    // `head` holds the screen descriptor; the table follows it in the file.
+    static LogicalScreen Read(RxByteReader& in, const uint8_t* head) {
+        LogicalScreen screen;
+        screen.width = LittleEndian::U16(head + 6);
+        screen.height = LittleEndian::U16(head + 8);
+        const BYTE flags = head[10];
+        if (flags & kHasColorTable) {
+            screen.globalTable.resize(ColorTableBytes(flags));
+            if (!in.Read(screen.globalTable.data(), screen.globalTable.size())) throw CodecError(kCorrupted);
+        }
+        return screen;
+    }
+};
+
+// One image block: its place on the screen and its own colour table.
+struct ImageBlock {
+    LONG left = 0, top = 0, width = 0, height = 0;
+    BYTE flags = 0;
+    std::vector<uint8_t> localTable;
+
+    // Reads the descriptor after the separator, and the local table.
+    static ImageBlock Read(RxByteReader& in) {
+        uint8_t raw[kImageDescriptorSize];
+        if (!in.Read(raw, sizeof(raw))) throw CodecError(kCorrupted);
+        ImageBlock block;
+        block.left = LittleEndian::U16(raw);
+        block.top = LittleEndian::U16(raw + 2);
+        block.width = LittleEndian::U16(raw + 4);
+        block.height = LittleEndian::U16(raw + 6);
+        block.flags = raw[8];
+        if (block.flags & kHasColorTable) {
+            block.localTable.resize(ColorTableBytes(block.flags));
+            if (!in.Read(block.localTable.data(), block.localTable.size())) throw CodecError(kCorrupted);
+        }
+        return block;
+    }
+    bool LiesOn(const LogicalScreen& screen) const {
+        return width > 0 && height > 0 && left + width <= screen.width && top + height <= screen.height;
+    }
+    bool CoversScreen(const LogicalScreen& screen) const {
+        return left == 0 && top == 0 && width == screen.width && height == screen.height;
+    }
+    const std::vector<uint8_t>& ColorTable(const LogicalScreen& screen) const {
+        return localTable.empty() ? screen.globalTable : localTable;
+    }
+};
+
 constexpr int kHashSize = 5003;
 constexpr int kMaxCode = 4096;
 constexpr LONG kTileWidth = 17, kTileHeight = 15;
@@ -40,11 +109,40 @@ void SkipSubBlocks(RxByteReader& in) {
     }
 }
 
+// Passes over a frame's image data: the code size and the sub-blocks.
+void SkipImageData(RxByteReader& in) {
+    if (in.GetByte() < 0) throw CodecError(kCorrupted);
+    SkipSubBlocks(in);
+}
+
 // Bits per pixel of a frame with a colour table of the given size.
 DWORD FrameBpp(DWORD entries) {
     if (entries <= 2) return 1;
     if (entries <= 16) return 4;
     return 8;
+}
+
+// Creates the picture of one frame with the colours of its table (grey
+// without one; with a transparent colour, the entries the table leaves out
+// are white), its transparent index, delay and place on the screen.
+void StartFrame(RxImage& frame, const ImageBlock& image, const LogicalScreen& screen, LONG transIndex, DWORD delay,
+                DWORD type) {
+    const std::vector<uint8_t>& table = image.ColorTable(screen);
+    const DWORD entries = table.empty() ? 256 : DWORD(table.size() / 3);
+    if (!frame.Create(DWORD(image.width), DWORD(image.height), FrameBpp(entries), type))
+        throw CodecError(CodecError::kOutOfMemory);
+    if (table.empty()) {
+        frame.SetGrayPalette();
+    } else {
+        std::vector<RGBQUAD> colors(frame.GetNumColors(), RGBQUAD{0, 0, 0, 0});
+        if (transIndex >= 0) std::fill(colors.begin(), colors.end(), RGBQUAD{255, 255, 255, 0});
+        for (DWORD i = 0; i < entries && i < colors.size(); ++i)
+            colors[i] = RGBQUAD{table[3 * i + 2], table[3 * i + 1], table[3 * i], 0};
+        frame.SetPalette(colors.data(), DWORD(colors.size()));
+    }
+    frame.SetTransIndex(transIndex);
+    frame.SetFrameDelay(delay);
+    frame.SetOffset(image.left, image.top);
 }
 
 bool SamePalette(const RxImage& a, const RxImage& b) {
@@ -135,17 +233,10 @@ bool RxImageGIF::Encode(FILE* stream, RxImage** images, int count, bool localCol
 bool RxImageGIF::Decode(RxFile* file) {
     if (!file) return false;
     RxByteReader in(file);
-    uint8_t head[13];
+    uint8_t head[kScreenDescriptorSize];
     if (!in.Read(head, sizeof(head)) || std::memcmp(head, "GIF8", 4) != 0) return false;
     return RunCodec(this, &RxImageGIF::SetLastError, [&] {
-        const LONG screenWidth = LittleEndian::U16(head + 6);
-        const LONG screenHeight = LittleEndian::U16(head + 8);
-        const BYTE screenFlags = head[10];
-        std::vector<uint8_t> globalTable;
-        if (screenFlags & 0x80) {
-            globalTable.resize(size_t(3) << ((screenFlags & 7) + 1));
-            if (!in.Read(globalTable.data(), globalTable.size())) throw CodecError(kCorrupted);
-        }
+        const LogicalScreen screen = LogicalScreen::Read(in, head);
         const int64_t dataStart = in.Tell();
         info.numFrames = get_num_frames(in);
         if (!in.SeekTo(dataStart)) throw CodecError(kCorrupted);
@@ -157,57 +248,29 @@ bool RxImageGIF::Decode(RxFile* file) {
         int previousDisposal = 0;
         LONG index = 0;
         RxImage canvas;
-        for (;;) {
-            int block = in.GetByte();
-            if (block == 0x21) {
+        for (int block = in.GetByte(); block == kExtensionIntroducer || block == kImageSeparator;
+             block = in.GetByte()) {
+            if (block == kExtensionIntroducer) {
                 DecodeExtension(in, control);
                 continue;
             }
-            if (block != 0x2C) break;
-            uint8_t raw[9];
-            if (!in.Read(raw, sizeof(raw))) throw CodecError(kCorrupted);
-            Descriptor desc{LittleEndian::U16(raw), LittleEndian::U16(raw + 2), LittleEndian::U16(raw + 4),
-                            LittleEndian::U16(raw + 6), raw[8]};
-            std::vector<uint8_t> localTable;
-            if (desc.flags & 0x80) {
-                localTable.resize(size_t(3) << ((desc.flags & 7) + 1));
-                if (!in.Read(localTable.data(), localTable.size())) throw CodecError(kCorrupted);
-            }
+            const ImageBlock image = ImageBlock::Read(in);
             const LONG current = index++;
-            if (desc.width == 0 || desc.height == 0 || desc.left + desc.width > screenWidth ||
-                desc.top + desc.height > screenHeight) {
+            if (!image.LiesOn(screen)) {
                 // A frame outside its logical screen is skipped.
-                if (in.GetByte() < 0) throw CodecError(kCorrupted);
-                SkipSubBlocks(in);
+                SkipImageData(in);
                 if (current == wanted) throw CodecError(kFrameOutsideScreen);
                 control = Control();
                 continue;
             }
-            const std::vector<uint8_t>& table = localTable.empty() ? globalTable : localTable;
-            DWORD entries = table.empty() ? 256 : DWORD(table.size() / 3);
             RxImage frameImage;
-            if (!FitsDecodeLimit(DWORD(desc.width), DWORD(desc.height), 8) ||
-                !frameImage.Create(DWORD(desc.width), DWORD(desc.height), FrameBpp(entries), info.type))
+            if (!FitsDecodeLimit(DWORD(image.width), DWORD(image.height), 8))
                 throw CodecError(CodecError::kOutOfMemory);
-            if (table.empty()) {
-                frameImage.SetGrayPalette();
-            } else {
-                std::vector<RGBQUAD> colors(frameImage.GetNumColors(), RGBQUAD{0, 0, 0, 0});
-                // With a transparent colour, unused entries are white.
-                if (control.transIndex >= 0) std::fill(colors.begin(), colors.end(), RGBQUAD{255, 255, 255, 0});
-                for (DWORD i = 0; i < entries && i < colors.size(); ++i)
-                    colors[i] = RGBQUAD{table[3 * i + 2], table[3 * i + 1], table[3 * i], 0};
-                frameImage.SetPalette(colors.data(), DWORD(colors.size()));
-            }
-            frameImage.SetTransIndex(control.transIndex);
-            frameImage.SetFrameDelay(control.delay);
-            frameImage.SetOffset(desc.left, desc.top);
-            decoder(in, frameImage, desc);
+            StartFrame(frameImage, image, screen, control.transIndex, control.delay, info.type);
+            decoder(in, frameImage, Descriptor{image.left, image.top, image.width, image.height, image.flags});
 
-            const bool wholeScreen =
-                desc.left == 0 && desc.top == 0 && desc.width == screenWidth && desc.height == screenHeight;
-            if (current > 0 && canvas.IsValid() && previousDisposal == 1 && !wholeScreen)
-                GifMix(canvas, frameImage, screenWidth, screenHeight);
+            if (current > 0 && canvas.IsValid() && previousDisposal == 1 && !image.CoversScreen(screen))
+                GifMix(canvas, frameImage, screen.width, screen.height);
             else
                 canvas.Transfer(frameImage);
             previousDisposal = control.disposal;
@@ -227,7 +290,7 @@ bool RxImageGIF::Decode(RxFile* file) {
 void RxImageGIF::DecodeExtension(RxByteReader& in, Control& control) {
     int label = in.GetByte();
     if (label < 0) throw CodecError(kCorrupted);
-    if (label == 0xF9) {
+    if (label == kGraphicControlLabel) {
         int size = in.GetByte();
         uint8_t raw[255];
         if (size < 0 || !in.Read(raw, size_t(size))) throw CodecError(kCorrupted);
@@ -237,7 +300,7 @@ void RxImageGIF::DecodeExtension(RxByteReader& in, Control& control) {
             control.transIndex = (raw[0] & 1) ? LONG(raw[3]) : -1;
             info.frameDelay = control.delay;
         }
-    } else if (label == 0xFF) {
+    } else if (label == kApplicationLabel) {
         int size = in.GetByte();
         uint8_t raw[255];
         if (size < 0 || !in.Read(raw, size_t(size))) throw CodecError(kCorrupted);
@@ -251,7 +314,7 @@ void RxImageGIF::DecodeExtension(RxByteReader& in, Control& control) {
             }
             if (length == 0) return;
         }
-    } else if (label == 0xFE) {
+    } else if (label == kCommentLabel) {
         ReadComment(in);
         return;
     }
@@ -277,17 +340,17 @@ int RxImageGIF::get_num_frames(RxByteReader& in) {
     int count = 0;
     for (;;) {
         int block = in.GetByte();
-        if (block == 0x21) {
+        if (block == kExtensionIntroducer) {
             int label = in.GetByte();
             if (label < 0) break;
-            if (label == 0xFE)
+            if (label == kCommentLabel)
                 ReadComment(in);
             else
                 SkipSubBlocks(in);
-        } else if (block == 0x2C) {
-            uint8_t raw[9];
+        } else if (block == kImageSeparator) {
+            uint8_t raw[kImageDescriptorSize];
             if (!in.Read(raw, sizeof(raw))) break;
-            if ((raw[8] & 0x80) && !in.Skip(uint64_t(3) << ((raw[8] & 7) + 1))) break;
+            if ((raw[8] & kHasColorTable) && !in.Skip(ColorTableBytes(raw[8]))) break;
             if (in.GetByte() < 0) break;
             ++count;
             SkipSubBlocks(in);
@@ -313,7 +376,7 @@ void RxImageGIF::decoder(RxByteReader& in, RxImage& target, const Descriptor& de
     if (produced < pixels.size()) throw CodecError(kDataEndsEarly);
 
     const WORD bpp = target.GetBpp();
-    const bool interlaced = (desc.flags & 0x40) != 0;
+    const bool interlaced = (desc.flags & kInterlaced) != 0;
     static const LONG passStart[4] = {0, 4, 2, 1}, passStep[4] = {8, 8, 4, 2};
     int pass = 0;
     LONG row = 0;
@@ -464,7 +527,7 @@ void RxImageGIF::GrowScreen(RxImage& image, LONG* screenWidth, LONG* screenHeigh
 }
 
 void RxImageGIF::FinishFile() {
-    out->Put(0x3B);
+    out->Put(kTrailer);
     if (!out->Finish()) throw CodecError(kWriteError);
 }
 
@@ -479,7 +542,7 @@ void RxImageGIF::EncodeHeader(RxImage& image, bool globalTable, LONG screenWidth
         out->Put(0);
         return;
     }
-    out->Put(BYTE(0x80 | ((bits - 1) << 5) | (bits - 1)));
+    out->Put(BYTE(kHasColorTable | ((bits - 1) << 5) | (bits - 1)));
     out->Put(0);  // background
     out->Put(0);  // aspect
     const RGBQUAD* palette = image.GetPalette();
@@ -492,8 +555,8 @@ void RxImageGIF::EncodeHeader(RxImage& image, bool globalTable, LONG screenWidth
 }
 
 void RxImageGIF::EncodeLoopExtension() {
-    out->Put(0x21);
-    out->Put(0xFF);
+    out->Put(kExtensionIntroducer);
+    out->Put(kApplicationLabel);
     out->Put(11);
     out->Write("NETSCAPE2.0", 11);
     out->Put(3);
@@ -504,8 +567,8 @@ void RxImageGIF::EncodeLoopExtension() {
 
 void RxImageGIF::EncodeExtension(RxImage& image, int method) {
     const LONG trans = image.GetTransIndex();
-    out->Put(0x21);
-    out->Put(0xF9);
+    out->Put(kExtensionIntroducer);
+    out->Put(kGraphicControlLabel);
     out->Put(4);
     out->Put(BYTE(((method << 2) & 0x1C) | (trans >= 0 ? 1 : 0)));
     Putword(int(image.GetFrameDelay()));
@@ -516,8 +579,8 @@ void RxImageGIF::EncodeExtension(RxImage& image, int method) {
 void RxImageGIF::EncodeComment() {
     size_t length = std::strlen(comment);
     if (length == 0) return;
-    out->Put(0x21);
-    out->Put(0xFE);
+    out->Put(kExtensionIntroducer);
+    out->Put(kCommentLabel);
     out->Put(BYTE(length));
     out->Write(comment, length);
     out->Put(0);
@@ -527,12 +590,12 @@ void RxImageGIF::EncodeBody(RxImage& image, bool localColorMap) {
     const int bits = image.GetBpp();
     LONG left = 0, top = 0;
     image.GetOffset(&left, &top);
-    out->Put(0x2C);
+    out->Put(kImageSeparator);
     Putword(left);
     Putword(top);
     Putword(image.GetWidth());
     Putword(image.GetHeight());
-    out->Put(localColorMap ? BYTE(0x80 | (bits - 1)) : 0);
+    out->Put(localColorMap ? BYTE(kHasColorTable | (bits - 1)) : 0);
     if (localColorMap) {
         const RGBQUAD* palette = image.GetPalette();
         for (DWORD i = 0; i < (DWORD(1) << bits); ++i) {
