@@ -11,10 +11,17 @@
 #include "platform/drawing/ResourceTable.h"
 #include "platform/system/Shell.h"
 #include "platform/window/CDataExchange.h"
-#include "preview/WaitCursor.h"
+#include "platform/window/WindowManager.h"
+#include "preview/PageImageFile.h"
+#include "preview/RenderWatch.h"
 #include "resources/ResourceIds.h"
 
 namespace {
+// Fetching ahead starts once the window has been idle this long after a
+// page was shown.
+constexpr UINT_PTR kFetchAheadTimer = 1;
+constexpr UINT kFetchAheadDelayMs = 120;
+
 constexpr int kGeneralTab = 0;
 constexpr int kAdvancedTab = 1;
 
@@ -40,6 +47,8 @@ BEGIN_MESSAGE_MAP(CPDFtoDWG3Dlg, CDialog)
     ON_STN_CLICKED(IDC_OPEN_LINK, OnOpenLink)
     ON_COMMAND(IDM_ABOUT, OnAbout)
     ON_COMMAND(IDM_HELP, OnHelp)
+    ON_WM_TIMER()
+    ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 CPDFtoDWG3Dlg::CPDFtoDWG3Dlg(CWnd* parent)
@@ -193,28 +202,16 @@ void CPDFtoDWG3Dlg::OnTabSelChange(NMHDR*, LRESULT* result) {
 }
 
 void CPDFtoDWG3Dlg::LoadDocument(const std::string& path) {
+    if (m_renderingPage) {
+        // Chosen while a page renders: that render stops, and the file is
+        // loaded once it has.
+        m_documentWaiting = path;
+        return;
+    }
     documentPath_ = path;
     try {
-        rasterizer_.ReleaseDocument();
-        renderedPages_.clear();
-        options_.pageRefs.clear();
-        std::string image;
-        {
-            WaitCursor wait;
-            image = RenderPage(documentPath_, 1, pageCount_);
-        }
-        if (!image.empty()) {
-            {
-                WaitCursor wait;
-                previewPane_.LoadPageImage(image);
-            }
-            pageLabel_.ChangeText("1");
-            countLabel_.ChangeText(std::to_string(pageCount_).c_str());
-        }
-        currentPage_ = 1;
-        previousButton_.EnableWindow(FALSE);
-        nextButton_.EnableWindow(pageCount_ > 1 ? TRUE : FALSE);
-        SetOpenLinkEnabled(pageCount_ > 0);
+        OpenDocument();
+        ServeWantedPage();
     } catch (...) {
         // A failure inside the PDF library or an allocation ends the load
         // quietly; nothing is left open to render from.
@@ -222,30 +219,151 @@ void CPDFtoDWG3Dlg::LoadDocument(const std::string& path) {
     }
 }
 
-std::string CPDFtoDWG3Dlg::RenderPage(const std::string& path, int page, int& pageCount) {
+void CPDFtoDWG3Dlg::OpenDocument() {
+    KillTimer(kFetchAheadTimer);
+    rasterizer_.ReleaseDocument();
+    renderedPages_.clear();
+    m_notAhead.clear();
+    options_.pageRefs.clear();
+    m_shownPage = 0;
+    m_wantedPage = 0;
     tempDir_ = GetTempDirectory();
-    const std::string imagePath = PageRasterizer::PageImagePath(tempDir_, page);
-    previewPane_.refWidth = PageRasterizer::kPaperWidth;
-    previewPane_.refHeight = PageRasterizer::kPaperHeight;
-    if (!rasterizer_.OpenAndRender(path, page, previewPane_.GetDrawRect(), imagePath, pageCount)) return std::string();
-    renderedPages_.push_back(imagePath);
-    return imagePath;
+    // The page count changes only when the file is a readable PDF; the
+    // controls are set before page 1 renders, so that the user can step on
+    // while it does.
+    int pageCount = pageCount_;
+    const bool opened = rasterizer_.Open(documentPath_, pageCount);
+    pageCount_ = pageCount;
+    if (opened && pageCount_ >= 1) {
+        pageLabel_.ChangeText("1");
+        countLabel_.ChangeText(std::to_string(pageCount_).c_str());
+        m_wantedPage = 1;
+    } else {
+        rasterizer_.ReleaseDocument();
+    }
+    currentPage_ = 1;
+    previousButton_.EnableWindow(FALSE);
+    nextButton_.EnableWindow(pageCount_ > 1 ? TRUE : FALSE);
+    SetOpenLinkEnabled(pageCount_ > 0);
 }
 
 void CPDFtoDWG3Dlg::ShowPage(int page) {
-    const std::string imagePath = PageRasterizer::PageImagePath(tempDir_, page);
-    if (FindRenderedPage(imagePath)) {
-        previewPane_.LoadPageImage(imagePath);
-        pageLabel_.ChangeText(std::to_string(page).c_str());
+    pageLabel_.ChangeText(std::to_string(page).c_str());
+    m_wantedPage = page;
+    // A render under way sees the new wish: it stops unless it is of this
+    // very page, and the page is served once it has.
+    if (!m_renderingPage) ServeWantedPage();
+}
+
+void CPDFtoDWG3Dlg::ServeWantedPage() {
+    while (!m_documentWaiting && !WindowEnding() && m_wantedPage >= 1 && m_wantedPage != m_shownPage) {
+        const int page = m_wantedPage;
+        const std::string imagePath = PageRasterizer::PageImagePath(tempDir_, page);
+        if (FindRenderedPage(imagePath)) {
+            // Rendered before for this document: loaded again, no rendering.
+            previewPane_.LoadPageImage(imagePath);
+            m_shownPage = page;
+        } else if (!rasterizer_.IsOpen() || RenderPage(page, false) == RenderEnd::Failed) {
+            // Nothing to render from: the pane keeps its picture rather than
+            // show an older file of that name.
+            m_shownPage = page;
+        }
+    }
+    if (m_documentWaiting) {
+        const std::string path = *m_documentWaiting;
+        m_documentWaiting.reset();
+        LoadDocument(path);
         return;
     }
-    {
-        WaitCursor wait;
-        if (rasterizer_.IsOpen()) rasterizer_.Render(page, previewPane_.GetDrawRect(), imagePath);
-        renderedPages_.push_back(imagePath);
-        previewPane_.LoadPageImage(imagePath);
+    ScheduleFetchAhead();
+}
+
+CPDFtoDWG3Dlg::RenderEnd CPDFtoDWG3Dlg::RenderPage(int page, bool ahead) {
+    m_renderingPage = page;
+    m_fetchingAhead = ahead;
+    m_wasModal = IsInModalLoop();
+    m_userActed = false;
+    if (!ahead) m_waitCursor.emplace();
+    RenderWatch watch([this, page] { return KeepRendering(page); });
+    bool complete = false;
+    try {
+        complete = rasterizer_.Render(page, previewPane_.GetDrawRect(), watch);
+    } catch (...) {
+        // The library or an allocation failed on this page; nothing of it is kept.
     }
-    pageLabel_.ChangeText(std::to_string(page).c_str());
+    m_renderingPage = 0;
+    m_waitCursor.reset();
+    if (complete) {
+        TakeRenderedPage(page);
+        return RenderEnd::Complete;
+    }
+    return watch.Stopped() ? RenderEnd::Stopped : RenderEnd::Failed;
+}
+
+bool CPDFtoDWG3Dlg::KeepRendering(int page) {
+    WindowManager::Instance().PumpArrived();
+    if (WindowEnding() || m_documentWaiting) return false;
+    if (m_wantedPage == page) {
+        if (m_fetchingAhead) {
+            // The user stepped to the page being fetched: it goes on, now
+            // awaited.
+            m_fetchingAhead = false;
+            m_waitCursor.emplace();
+        }
+        return true;
+    }
+    // Fetching ahead yields to the first key or press; the page the user
+    // waits for yields to any other wish.
+    return m_fetchingAhead && !m_userActed;
+}
+
+void CPDFtoDWG3Dlg::TakeRenderedPage(int page) {
+    const std::string imagePath = PageRasterizer::PageImagePath(tempDir_, page);
+    if (PageImageFile::Write(imagePath, rasterizer_.Image()))
+        renderedPages_.push_back(imagePath);
+    else
+        m_notAhead.insert(page);  // shown from what was rendered, never from an older file
+    if (page != m_wantedPage) return;
+    if (!m_shownPage) {
+        previewPane_.refWidth = PageRasterizer::kPaperWidth;
+        previewPane_.refHeight = PageRasterizer::kPaperHeight;
+    }
+    previewPane_.LoadPageImageBytes(rasterizer_.Image());
+    m_shownPage = page;
+}
+
+bool CPDFtoDWG3Dlg::WindowEnding() const { return !GetSafeHwnd() || (m_wasModal && !IsInModalLoop()); }
+
+void CPDFtoDWG3Dlg::ScheduleFetchAhead() {
+    if (NeighbourToFetch()) SetTimer(kFetchAheadTimer, kFetchAheadDelayMs);
+}
+
+int CPDFtoDWG3Dlg::NeighbourToFetch() const {
+    if (!rasterizer_.IsOpen() || m_shownPage < 1 || m_shownPage != m_wantedPage) return 0;
+    // The next page first: the user reads on more often than back.
+    for (const int page : {m_shownPage + 1, m_shownPage - 1})
+        if (page >= 1 && page <= pageCount_ && !m_notAhead.count(page) &&
+            !FindRenderedPage(PageRasterizer::PageImagePath(tempDir_, page)))
+            return page;
+    return 0;
+}
+
+void CPDFtoDWG3Dlg::OnTimer(UINT_PTR id) {
+    if (id != kFetchAheadTimer) return;
+    KillTimer(kFetchAheadTimer);
+    // A render under way schedules this again when it ends.
+    if (m_renderingPage) return;
+    const int page = NeighbourToFetch();
+    if (!page) return;
+    if (RenderPage(page, true) == RenderEnd::Failed) m_notAhead.insert(page);
+    ServeWantedPage();
+}
+
+BOOL CPDFtoDWG3Dlg::OnSetCursor(CWnd*, UINT, UINT) {
+    // While the user waits for a page the whole window says so.
+    if (!m_waitCursor) return BOOL(Default());
+    ::SetCursor(LoadStockCursor(IDC_WAIT));
+    return TRUE;
 }
 
 bool CPDFtoDWG3Dlg::FindRenderedPage(const std::string& imagePath) const {
@@ -265,26 +383,37 @@ void CPDFtoDWG3Dlg::EnableStepButtons() {
     previousButton_.EnableWindow(currentPage_ != 1 ? TRUE : FALSE);
 }
 
+// The buttons and the page range follow the step at once; the page may
+// take a while to render, and the user may step on meanwhile.
 void CPDFtoDWG3Dlg::NextPage() {
     if (currentPage_ >= pageCount_) return;
     ++currentPage_;
-    ShowPage(currentPage_);
     EnableStepButtons();
     generalPage_.CurrentPageChanged(currentPage_);
+    ShowPage(currentPage_);
 }
 
 void CPDFtoDWG3Dlg::PreviousPage() {
     if (currentPage_ <= 1) return;
     --currentPage_;
-    ShowPage(currentPage_);
     EnableStepButtons();
     generalPage_.CurrentPageChanged(currentPage_);
+    ShowPage(currentPage_);
 }
 
 void CPDFtoDWG3Dlg::OnPreviousButton() { PreviousPage(); }
 void CPDFtoDWG3Dlg::OnNextButton() { NextPage(); }
 
 BOOL CPDFtoDWG3Dlg::PreTranslateMessage(MSG* pMsg) {
+    switch (pMsg->message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: m_userActed = true; break;
+        default: break;
+    }
     if (pMsg->message == WM_KEYDOWN) {
         switch (pMsg->wParam) {
             case VK_DOWN:

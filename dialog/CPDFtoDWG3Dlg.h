@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/window/CDialog.h"
 #include "preview/CDrawImageStatic.h"
 #include "preview/PageRasterizer.h"
+#include "preview/WaitCursor.h"
 
 // The converter window: banner, page preview with its counter and steps, the
 // "General" and "Advanced" tabs, Help, Convert and Exit. It ends with IDOK
@@ -58,6 +60,8 @@ protected:
     void OnAbout();
     void OnHelp();
     HCURSOR OnQueryDragIcon();
+    void OnTimer(UINT_PTR id);
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
 
     DECLARE_MESSAGE_MAP()
 
@@ -68,10 +72,23 @@ private:
     void DecorateHelpButton();
     void DecorateOpenLink();
     void EnableStepButtons();
-    // The page rasterizer's operations on this window.
-    std::string RenderPage(const std::string& path, int page, int& pageCount);
+    // The page rasterizer's operations on this window. Pages render on this
+    // thread while the window keeps handling what the user does; a page the
+    // user no longer waits for stops rendering, and what was asked for
+    // meanwhile is served when it has.
+    void OpenDocument();
     void ShowPage(int page);
+    void ServeWantedPage();
+    enum class RenderEnd { Complete, Stopped, Failed };
+    RenderEnd RenderPage(int page, bool ahead);
+    bool KeepRendering(int page);
+    void TakeRenderedPage(int page);
+    bool WindowEnding() const;
     bool FindRenderedPage(const std::string& imagePath) const;
+    // Fetching ahead: once a page is shown and the window idle, its
+    // neighbours are rendered into their files, so that a step finds them.
+    void ScheduleFetchAhead();
+    int NeighbourToFetch() const;
     std::optional<PageObjectRef> PageReference(int page) const;
     void SetOpenLinkEnabled(bool enabled);
     // A fault in the input path that the user must mend before Convert: the
@@ -105,4 +122,14 @@ private:
     HICON windowIcon_ = nullptr;
     HCURSOR linkCursor_ = nullptr;  // the Open link's hover cursor
     bool m_oneLinePath = false;
+
+    int m_wantedPage = 0;                          // the page the user asked to see last; 0 for none
+    int m_shownPage = 0;                           // the page of the open document the pane shows; 0 for none
+    int m_renderingPage = 0;                       // the page rendering now; 0 while none is
+    bool m_fetchingAhead = false;                  // that page is a neighbour nobody asked for yet
+    bool m_wasModal = false;                       // the window ran modally when that render began
+    bool m_userActed = false;                      // a key or a press arrived during that render
+    std::optional<std::string> m_documentWaiting;  // chosen during a render
+    std::set<int> m_notAhead;                // pages not to fetch ahead again (no file of theirs could be written)
+    std::optional<WaitCursor> m_waitCursor;  // while the user waits for a page
 };

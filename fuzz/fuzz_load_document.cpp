@@ -46,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RxImage image(0);
     RxImage::SetDecodeLimit(64u << 20);
     if (!image.Load(pageImage.Path().c_str(), 0)) std::abort();  // what we render we must read
-    if (pageCount > 1) rasterizer.Render(2, preview, pageImage.Path());
+    if (pageCount > 1) rasterizer.RenderToFile(2, preview, pageImage.Path());
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <SplashOutputDev.h>
 
+class RenderWatch;
+
 // The raster output device of the page preview, which leaves out images
 // whose pixel count is beyond reason. The library reads every pixel of an
 // image to scale it down, even when its data ends after a few bytes, so one
@@ -17,6 +19,9 @@ public:
 
     using SplashOutputDev::SplashOutputDev;
 
+    // The render the device draws for now reports its work there.
+    void SetWatch(RenderWatch* watch) { m_watch = watch; }
+
     static bool Drawable(int width, int height);
 
     void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool invert, bool interpolate,
@@ -29,4 +34,7 @@ public:
     void drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                              GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr, int maskWidth,
                              int maskHeight, GfxImageColorMap* maskColorMap, bool maskInterpolate) override;
+
+private:
+    RenderWatch* m_watch = nullptr;
 };

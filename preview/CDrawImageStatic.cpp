@@ -44,7 +44,15 @@ CRect CDrawImageStatic::GetDrawRect() const {
 }
 
 void CDrawImageStatic::LoadPageImage(const std::string& path) {
-    if (!pageImage_.Load(path.c_str(), 0)) return;
+    if (pageImage_.Load(path.c_str(), 0)) Loaded();
+}
+
+void CDrawImageStatic::LoadPageImageBytes(const std::string& bytes) {
+    std::string copy = bytes;
+    if (pageImage_.Decode(reinterpret_cast<BYTE*>(copy.data()), DWORD(copy.size()), 0)) Loaded();
+}
+
+void CDrawImageStatic::Loaded() {
     loaded_ = 1;
     Invalidate(TRUE);
     refHeight = pageImage_.GetHeight();

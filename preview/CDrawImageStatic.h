@@ -18,6 +18,9 @@ public:
     // Loads an image file (any format, found by content) and repaints;
     // keeps the previous picture when the file cannot be loaded.
     void LoadPageImage(const std::string& path);
+    // The same with the image's bytes, for a page whose file could not be
+    // written.
+    void LoadPageImageBytes(const std::string& bytes);
 
     bool IsLoaded() const { return loaded_ != 0; }
     const RxImage& PageImage() const { return pageImage_; }
@@ -37,6 +40,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void Loaded();
     // On the 96-dpi layout; the screen's scale applies to it.
     static constexpr int kMargin = 5;
 

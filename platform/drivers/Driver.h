@@ -78,6 +78,12 @@ public:
     // Waits for the next event until the time `deadlineMs` of NowMs (no limit
     // when negative); false when the deadline came first.
     virtual bool WaitEvent(InputEvent& event, int64_t deadlineMs) = 0;
+    // Without waiting: does what the desktop asks of the windows (showing
+    // uncovered parts again) and hands over one input event that has already
+    // arrived; false when none has. For long work on the window's thread.
+    // A script does not act before the window waits, as a user watching it
+    // would not: drivers without a desktop have nothing to hand over.
+    virtual bool PollEvent(InputEvent&) { return false; }
     // Milliseconds of the driver's clock (timers run on it).
     virtual int64_t NowMs() = 0;
 

@@ -114,6 +114,17 @@ void WindowManager::PumpPending() {
     PaintAll();
 }
 
+void WindowManager::PumpArrived() {
+    // A bounded round: input that keeps coming is left for the next one.
+    constexpr int kEventsPerRound = 64;
+    PumpPending();
+    InputEvent event;
+    for (int i = 0; i < kEventsPerRound && GetDriver().PollEvent(event); ++i) {
+        DeliverInput(event);
+        PumpPending();
+    }
+}
+
 void WindowManager::PaintAll() {
     const std::vector<CWnd*> tops = topLevels_;
     for (CWnd* top : tops) {

@@ -42,6 +42,9 @@ public:
     void PumpOne();
     // Queued messages and due timers only, without waiting.
     void PumpPending();
+    // For long work on this thread: handles, without waiting, what has
+    // arrived (queued messages, due timers, the driver's input) and paints.
+    void PumpArrived();
     // Paints every invalid window and presents the changed pixels.
     void PaintAll();
     void Present(CWnd* topLevel);

@@ -2,7 +2,7 @@
 
 // Writes small PDF files for tests: pages with a given media box, rotation
 // and optional crop box, each page drawn with a filled square so that its
-// rendering is not blank.
+// rendering is not blank, or with content of its own.
 
 #include <cstdio>
 #include <fstream>
@@ -13,7 +13,17 @@ struct PdfPageSpec {
     double width = 612, height = 792;
     int rotate = 0;
     double cropWidth = 0, cropHeight = 0;  // 0: no crop box
+    std::string content = "0 0 1 rg 20 20 100 100 re f";
 };
+
+// Content that takes the renderer a while: `lines` long strokes across the
+// page, some hundred milliseconds for every ten thousand.
+inline std::string SlowContent(int lines) {
+    std::string ops = "0.8 w\n";
+    for (int i = 0; i < lines; ++i)
+        ops += std::to_string(i % 600) + " 10 m " + std::to_string(600 - i % 600) + " 780 l S\n";
+    return ops;
+}
 
 // Numbers the objects from 1 (object 1 is the catalog), adds the
 // cross-reference table and the trailer.
@@ -40,8 +50,8 @@ inline std::string MakePdf(const std::vector<PdfPageSpec>& pages) {
     std::vector<std::string> objects(2);
     std::vector<int> kids;
     for (const PdfPageSpec& page : pages) {
-        const std::string content = "0 0 1 rg 20 20 100 100 re f";
-        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+        objects.push_back("<< /Length " + std::to_string(page.content.size()) + " >>\nstream\n" + page.content +
+                          "\nendstream");
         const int contentId = int(objects.size());
         char box[256];
         std::snprintf(box, sizeof box, "/MediaBox [0 0 %.2f %.2f]", page.width, page.height);

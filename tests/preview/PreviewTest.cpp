@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include <GlobalParams.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "../dialog/TempFolder.h"
 #include "PdfFixture.h"
@@ -14,6 +19,7 @@
 #include "platform/window/CDialog.h"
 #include "platform/window/WindowManager.h"
 #include "preview/CDrawImageStatic.h"
+#include "preview/PageImageFile.h"
 #include "preview/PageRasterizer.h"
 #include "resources/ResourceIds.h"
 
@@ -42,7 +48,15 @@ TEST(FitResolutionTest, DegenerateBoxesAndRectanglesStayPositiveAndFinite) {
     EXPECT_EQ(PageRasterizer::FitResolution(0, 0, 612, 792, 0, empty), PageRasterizer::kFallbackResolution);
     EXPECT_EQ(PageRasterizer::FitResolution(0, 0, 0, 792, 0, kDrawRect), PageRasterizer::kFallbackResolution);
     EXPECT_EQ(PageRasterizer::FitResolution(0, 0, 612, 0.5, 0, kDrawRect), PageRasterizer::kFallbackResolution);
-    EXPECT_GE(PageRasterizer::FitResolution(0, 0, 14400, 14400, 0, RECT{0, 0, 2, 2}), 1);
+    EXPECT_GT(PageRasterizer::FitResolution(0, 0, 14400, 14400, 0, RECT{0, 0, 2, 2}), 0);
+}
+
+TEST(FitResolutionTest, PagesTooLargeForOneDotPerInchGetAFraction) {
+    // A page of a million points a side fits 285 pixels at 0.0256 dpi; at
+    // one dot per inch it would be 13889 pixels a side.
+    const double dpi = PageRasterizer::FitResolution(0, 0, 1e6, 1e6, 0, kDrawRect);
+    EXPECT_NEAR(dpi, 90.0 * 285 / 1e6, 1e-9);
+    EXPECT_DOUBLE_EQ(PageRasterizer::FitResolution(0, 0, 30000, 50000, 0, kDrawRect), 90.0 * 385 / 50000);
 }
 
 TEST(PreviewPaneTest, FitsReferenceProportionsIntoTheDrawRectangle) {
@@ -185,9 +199,110 @@ TEST_F(RasterizerTest, RotatedAndCroppedPagesChangeTheImageSize) {
     RxImage picture;
     ASSERT_TRUE(picture.Load(image.c_str(), 0)) << picture.GetLastError();
     EXPECT_GT(picture.GetWidth(), picture.GetHeight()) << "turned by its rotation";
-    ASSERT_TRUE(rasterizer.Render(2, kDrawRect, image));
+    ASSERT_TRUE(rasterizer.RenderToFile(2, kDrawRect, image));
     ASSERT_TRUE(picture.Load(image.c_str(), 0));
     EXPECT_NEAR(picture.GetWidth(), 174, 1) << "half the media box at 41 dpi";
+}
+
+TEST_F(RasterizerTest, HugePagesRenderAtThePreviewsSizeWhateverTheirSize) {
+    struct Case {
+        const char* name;
+        double width, height;
+    } cases[] = {
+        {"a million points a side", 1e6, 1e6},
+        {"a strip", 1e6, 30},
+        {"a thread", 0.5, 1e6},
+        {"the largest page of a plain PDF", 14400, 14400},
+    };
+    for (const Case& c : cases) {
+        WritePdf(folder.File("huge.pdf"), {{c.width, c.height}});
+        ASSERT_TRUE(rasterizer.OpenAndRender(folder.File("huge.pdf"), 1, kDrawRect, image, pageCount)) << c.name;
+        RxImage picture;
+        ASSERT_TRUE(picture.Load(image.c_str(), 0)) << c.name;
+        EXPECT_LE(picture.GetWidth(), 285 * 5 / 4 + 1) << c.name;
+        EXPECT_LE(picture.GetHeight(), 385 * 5 / 4 + 1) << c.name;
+        EXPECT_GE(picture.GetWidth(), 1) << c.name;
+    }
+}
+
+TEST(RasterizerSettingsTest, TheProcesssOwnSettingsObjectIsKeptAndNoneIsLeftBehind) {
+    TempFolder folder;
+    WritePdf(folder.File("one.pdf"), {{}});
+    for (const bool hadOwn : {false, true}) {
+        SCOPED_TRACE(hadOwn ? "the process had settings" : "the process had none");
+        if (hadOwn) globalParams = std::make_unique<GlobalParams>();
+        GlobalParams* const own = globalParams.get();
+        {
+            PageRasterizer rasterizer;
+            int pageCount = 0;
+            ASSERT_TRUE(
+                rasterizer.OpenAndRender(folder.File("one.pdf"), 1, kDrawRect, folder.File("p.ppm"), pageCount));
+            EXPECT_NE(globalParams.get(), nullptr);
+            if (hadOwn) {
+                EXPECT_EQ(globalParams.get(), own);
+            }
+            // Opening again releases and opens; the process's object stays.
+            ASSERT_TRUE(
+                rasterizer.OpenAndRender(folder.File("one.pdf"), 1, kDrawRect, folder.File("p.ppm"), pageCount));
+            if (hadOwn) {
+                EXPECT_EQ(globalParams.get(), own);
+            }
+        }
+        EXPECT_EQ(globalParams.get(), own) << "as before the rasterizer";
+        globalParams.reset();
+    }
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(PageImageFileTest, WritesOwnerOnlyThroughNoLinkAndLeavesNothingHalf) {
+    TempFolder folder;
+    const std::string name = folder.File("ATemp1.ppm"), victim = folder.File("victim");
+    const std::string bytes = "P6\n1 1\n255\nabc";
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        bool written;
+    } cases[] = {
+        {"a new file", [] {}, true},
+        {"an older image, readable by all",
+         [&] {
+             TempFolder::Write(name, "older");
+             chmod(name.c_str(), 0644);
+         },
+         true},
+        {"a link to someone's file", [&] { ASSERT_EQ(symlink(victim.c_str(), name.c_str()), 0); }, true},
+        {"a link to nowhere", [&] { ASSERT_EQ(symlink(folder.File("nowhere").c_str(), name.c_str()), 0); }, true},
+        {"a folder", [&] { ASSERT_EQ(mkdir(name.c_str(), 0700), 0); }, false},
+    };
+    const mode_t mask = umask(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(name);
+        TempFolder::Write(victim, "keep me");
+        c.before();
+        EXPECT_EQ(PageImageFile::Write(name, bytes), c.written);
+        EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"ATemp1.ppm", "victim"}))
+            << "no other file is left";
+        EXPECT_EQ(TempFolder::Read(victim), "keep me");
+        EXPECT_FALSE(std::filesystem::exists(folder.File("nowhere")));
+        struct stat info {};
+        ASSERT_EQ(lstat(name.c_str(), &info), 0);
+        if (!c.written) {
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+            continue;
+        }
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_EQ(TempFolder::Read(name), bytes);
+    }
+    umask(mask);
+    EXPECT_FALSE(PageImageFile::Write(folder.File("no folder/ATemp1.ppm"), bytes));
 }
 
 }  // namespace

@@ -431,6 +431,15 @@ bool SdlDriver::WaitEvent(InputEvent& event, int64_t deadlineMs) {
     }
 }
 
+bool SdlDriver::PollEvent(InputEvent& event) {
+    SDL_Event e;
+    while (pending_.empty() && SDL_PollEvent(&e)) Translate(e);
+    if (pending_.empty()) return false;
+    event = pending_.front();
+    pending_.pop_front();
+    return true;
+}
+
 void SdlDriver::Queue(InputEvent event) { pending_.push_back(std::move(event)); }
 
 void SdlDriver::Translate(const SDL_Event& e) {

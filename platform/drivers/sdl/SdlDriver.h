@@ -35,6 +35,7 @@ public:
     void RaiseWindow(int window) override;
     void Present(int window, const Surface& pixels, const RECT& dirty) override;
     bool WaitEvent(InputEvent& event, int64_t deadlineMs) override;
+    bool PollEvent(InputEvent& event) override;
     int64_t NowMs() override { return int64_t(SDL_GetTicks64()); }
     void SetCursor(HCURSOR cursor) override { cursors_->Show(cursor); }
     SIZE ScreenSize() const override;
