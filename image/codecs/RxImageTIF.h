@@ -52,7 +52,6 @@ private:
     void TakeIndexedPalette(TiffFileClient& client, const PageTags& tags);
     void ApplyOrientation(int orientation);
     void WritePage(TiffFileClient& client, int page, int pages, bool multipage);
-    bool EncodePages(RxFile* file, RxImage** images, int count);
     void StartAppend(RxFile* file);
     void FinishAppend(RxFile* file);
     void DropAppend();

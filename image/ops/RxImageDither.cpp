@@ -21,6 +21,12 @@ void Spread(std::vector<int>& row, LONG x, int error, int numerator) {
 
 }  // namespace
 
+// `method` 1 dithers in order: each grey level is compared with the 4 x 4
+// threshold matrix above, repeated over the picture (a regular pattern, the
+// same for the same grey). Any other value diffuses the error: each pixel
+// becomes black below 129, white above, and what it lacks or has too much
+// is passed on to its right and lower neighbours (7, 3, 5 and 1 sixteenths),
+// which keeps gradients and detail. The result is a 1-bit image, 0 black.
 bool RxImage::Dither(LONG method) {
     if (!dib) return false;
     if (header.biBitCount == 1) return true;

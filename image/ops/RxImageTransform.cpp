@@ -248,6 +248,13 @@ int RxImage::ConvertToBlackWhite(bool (*isWhite)(RGBQUAD color, RGBQUAD referenc
     return 1;
 }
 
+// The result is 1 when the image is black and white afterwards (converted,
+// or already a 1-bit image marked as such by one important colour) and 0
+// when nothing was done: no picture, or the new one could not be allocated.
+// Index 0 is black, 1 white; a pixel becomes white when it is nearer white
+// than black.
 int RxImage::ConvertWB() { return ConvertToBlackWhite(IsNearerWhite, RGBQUAD{0, 0, 0, 0}); }
 
+// As ConvertWB, the result likewise; a pixel becomes white only when its red,
+// green and blue are exactly those of `color`, a mask of that colour.
 int RxImage::ConvertWB2(RGBQUAD color) { return ConvertToBlackWhite(IsSameColor, color); }

@@ -42,7 +42,6 @@ public:
     int NumComponents() const { return int(components.size()); }
     const Component& Get(int index) const { return components[size_t(index)].info; }
     void SetType(int index, ComponentType type) { components[size_t(index)].info.type = type; }
-    ColorSpace GetColorSpace() const { return colorSpace; }
     void SetColorSpace(ColorSpace space) { colorSpace = space; }
 
     int32_t GetSample(int index, int32_t x, int32_t y) const;

@@ -28,10 +28,7 @@ bool ComponentStream::Fill(size_t wanted) {
     bufferEnd = left;
     while (bufferEnd < wanted) {
         size_t got = ops.read ? ops.read(handle, buffer + bufferEnd, kBufferSize - bufferEnd) : 0;
-        if (got == 0) {
-            reachedEnd = true;
-            break;
-        }
+        if (got == 0) break;
         bufferEnd += got;
     }
     return bufferEnd >= wanted;
@@ -56,10 +53,7 @@ size_t ComponentStream::Read(void* destination, size_t count) {
     // Large reads go straight to the caller's memory.
     while (done < count && count - done >= kBufferSize) {
         size_t got = ops.read ? ops.read(handle, out + done, count - done) : 0;
-        if (got == 0) {
-            reachedEnd = true;
-            return done;
-        }
+        if (got == 0) return done;
         done += got;
     }
     while (done < count) {
@@ -91,7 +85,6 @@ bool ComponentStream::Seek(int64_t offset, int origin) {
     if (closed || !ops.seek) return false;
     if (origin == 1) offset -= int64_t(bufferEnd - bufferPos);
     DropBuffer();
-    reachedEnd = false;
     return ops.seek(handle, offset, origin);
 }
 

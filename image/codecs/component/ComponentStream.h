@@ -40,8 +40,6 @@ public:
     // Total length from the current position's point of view, or -1.
     int64_t Length();
     bool Close();
-    // True once a read came back short.
-    bool ReachedEnd() const { return reachedEnd; }
 
     static constexpr size_t kBufferSize = 64 * 1024;
 
@@ -55,6 +53,5 @@ private:
     unsigned char* buffer;
     size_t bufferPos = 0;
     size_t bufferEnd = 0;
-    bool reachedEnd = false;
     bool closed = false;
 };
