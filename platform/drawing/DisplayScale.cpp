@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/window/WindowManager.h"
-
 namespace {
 
 int g_percent = 0;  // 0: not yet decided
+DisplayScale::DisplayPercentSource g_displaySource = nullptr;
 
 int ResolvePercent() {
     const char* text = std::getenv("PDFIMPORT_SCALE");
@@ -19,7 +18,7 @@ int ResolvePercent() {
         std::cerr << "PDFIMPORT_SCALE=" << text << ": use a factor from 1 to 4 (1.5 for 150 %) or a percentage;"
                   << " using the display's scale\n";
     }
-    return WindowManager::Instance().GetDriver().ScalePercent();
+    return g_displaySource ? g_displaySource() : DisplayScale::kMinPercent;
 }
 
 }  // namespace
@@ -32,6 +31,8 @@ int DisplayScale::Percent() {
 void DisplayScale::SetPercent(int percent) {
     g_percent = percent == 0 ? 0 : std::max(kMinPercent, std::min(kMaxPercent, percent));
 }
+
+void DisplayScale::SetDisplaySource(DisplayPercentSource source) { g_displaySource = source; }
 
 int DisplayScale::Scale(int pixels) {
     const long scaled = long(pixels) * Percent();

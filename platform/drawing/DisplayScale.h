@@ -16,6 +16,11 @@ public:
     // Puts a scale in place (tests; a host that knows better); 0 goes back
     // to the environment and the display on the next question.
     static void SetPercent(int percent);
+    // Where the display's scale comes from: the window manager names its
+    // driver's. It is asked on the first question, which may come before any
+    // window exists (a control's constructor sizes its font).
+    typedef int (*DisplayPercentSource)();
+    static void SetDisplaySource(DisplayPercentSource source);
 
     // A size or distance of the 96-dpi layout in device pixels, rounded.
     static int Scale(int pixels);

@@ -2,8 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/drawing/DisplayScale.h"
 #include "platform/drivers/offscreen/ScriptPlayer.h"
 #include "platform/window/KeyboardState.h"
+
+namespace {
+
+// The drawing layer sizes everything by the display's scale, which is the
+// driver's; named when the library is loaded, as the first question about the
+// scale may come before any window (and so before the driver) exists.
+int DriverScalePercent() { return WindowManager::Instance().GetDriver().ScalePercent(); }
+[[maybe_unused]] const bool g_displayScaleNamed = (DisplayScale::SetDisplaySource(&DriverScalePercent), true);
+
+}  // namespace
 
 WindowManager& WindowManager::Instance() {
     // Never destroyed: application objects may still destroy windows while

@@ -1,13 +1,17 @@
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/CFont.h"
 #include "platform/drawing/DisplayScale.h"
+#include "platform/drivers/offscreen/OffscreenDriver.h"
 #include "platform/drivers/sdl/DesktopResolution.h"
 #include "platform/window/CDialog.h"
+#include "platform/window/WindowManager.h"
 
 namespace {
 
@@ -18,6 +22,13 @@ protected:
         unsetenv("PDFIMPORT_SCALE");
         DisplayScale::SetPercent(100);
     }
+};
+
+// A driver on a screen that asks for twice the layout's size.
+class HighResolutionDriver : public OffscreenDriver {
+public:
+    HighResolutionDriver() : OffscreenDriver(std::cerr) {}
+    int ScalePercent() const override { return 200; }
 };
 
 }  // namespace
@@ -71,6 +82,15 @@ TEST_F(DisplayScaleTest, EnvironmentChoosesTheScaleAndABadValueFallsBackToTheDis
     setenv("PDFIMPORT_SCALE", "huge", 1);
     DisplayScale::SetPercent(0);
     EXPECT_EQ(DisplayScale::Percent(), 100);  // the offscreen screen has no resolution of its own
+}
+
+TEST_F(DisplayScaleTest, WithoutTheEnvironmentTheScaleIsTheDriversAndStaysOnceAsked) {
+    unsetenv("PDFIMPORT_SCALE");
+    WindowManager::Instance().UseDriver(std::make_unique<HighResolutionDriver>());
+    DisplayScale::SetPercent(0);
+    EXPECT_EQ(DisplayScale::Percent(), 200);
+    WindowManager::Instance().UseDriver(std::make_unique<OffscreenDriver>(std::cerr));
+    EXPECT_EQ(DisplayScale::Percent(), 200) << "windows already made keep their size";
 }
 
 TEST_F(DisplayScaleTest, PointFontsFollowTheScreenResolution) {
