@@ -6,6 +6,7 @@
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/stock/ControlPaint.h"
 #include "platform/window/CPaintDC.h"
 #include "platform/window/WindowManager.h"
 
@@ -239,7 +240,7 @@ void CButton::Paint() {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    dc.SelectObject(ClassicLook::ControlFont(this));
+    dc.SelectObject(ControlPaint::ControlFont(this));
     switch (Type()) {
         case BS_OWNERDRAW: RequestOwnerDraw(dc, client); break;
         case BS_GROUPBOX: PaintGroupBox(dc, client); break;
@@ -278,7 +279,7 @@ void CButton::DrawCaption(CDC& dc, CRect rect, UINT format) {
 }
 
 void CButton::PaintPushButton(CDC& dc, const CRect& client) {
-    ClassicLook::PaintBackground(this, dc, client, WM_CTLCOLORBTN, GetSysColor(COLOR_BTNFACE));
+    ControlPaint::PaintBackground(this, dc, client, WM_CTLCOLORBTN, GetSysColor(COLOR_BTNFACE));
     CRect face = client;
     bool isDefault = Type() == BS_DEFPUSHBUTTON;
     const int line = ClassicLook::LineWidth();
@@ -311,7 +312,7 @@ void CButton::PaintPushButton(CDC& dc, const CRect& client) {
 }
 
 void CButton::PaintCheckOrRadio(CDC& dc, const CRect& client) {
-    ClassicLook::PaintBackground(this, dc, client, WM_CTLCOLORSTATIC, GetSysColor(COLOR_BTNFACE));
+    ControlPaint::PaintBackground(this, dc, client, WM_CTLCOLORSTATIC, GetSysColor(COLOR_BTNFACE));
     bool leftText = (GetStyle() & BS_LEFTTEXT) != 0;
     // The glyph takes the width of the rectangle given for it; the text
     // starts after the check box's column either way.
@@ -368,6 +369,6 @@ void CButton::PaintGroupBox(CDC& dc, const CRect& client) {
     CRect measured = text;
     dc.DrawText(caption, &measured, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
     CRect gap(text.left - gapWidth, text.top, std::min(measured.right + gapWidth, text.right), text.bottom);
-    ClassicLook::PaintBackground(this, dc, gap, WM_CTLCOLORSTATIC, GetSysColor(COLOR_BTNFACE));
+    ControlPaint::PaintBackground(this, dc, gap, WM_CTLCOLORSTATIC, GetSysColor(COLOR_BTNFACE));
     DrawCaption(dc, text, DT_LEFT | DT_SINGLELINE);
 }

@@ -7,6 +7,7 @@
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
 #include "platform/drawing/Utf8.h"
+#include "platform/stock/ControlPaint.h"
 #include "platform/window/CClientDC.h"
 #include "platform/window/CPaintDC.h"
 #include "platform/window/Clipboard.h"
@@ -92,7 +93,7 @@ CRect CEdit::TextArea() const {
 
 int CEdit::PrefixWidth(size_t count) const {
     CClientDC dc(const_cast<CEdit*>(this));
-    dc.SelectObject(ClassicLook::ControlFont(this));
+    dc.SelectObject(ControlPaint::ControlFont(this));
     // A password shows one star for each character.
     if (GetStyle() & ES_PASSWORD) return dc.GetTextExtent(std::string(CharactersIn(count), '*')).cx;
     const std::string& text = Model().Text();
@@ -376,11 +377,11 @@ void CEdit::Paint() {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    dc.SelectObject(ClassicLook::ControlFont(this));
+    dc.SelectObject(ControlPaint::ControlFont(this));
     bool enabled = IsWindowEnabled();
     bool greyBackground = !enabled || IsReadOnly();
-    ClassicLook::PaintBackground(this, dc, client, greyBackground ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                                 GetSysColor(greyBackground ? COLOR_BTNFACE : COLOR_WINDOW));
+    ControlPaint::PaintBackground(this, dc, client, greyBackground ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                                  GetSysColor(greyBackground ? COLOR_BTNFACE : COLOR_WINDOW));
     COLORREF textColour = enabled ? dc.GetTextColor() : GetSysColor(COLOR_GRAYTEXT);
     if ((GetStyle() & WS_BORDER) || (GetExStyle() & WS_EX_CLIENTEDGE)) {
         CRect edge = client;

@@ -8,6 +8,7 @@
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
 #include "platform/drawing/Utf8.h"
+#include "platform/stock/ControlPaint.h"
 #include "platform/window/CClientDC.h"
 #include "platform/window/CPaintDC.h"
 #include "platform/window/WindowClassRegistry.h"
@@ -116,7 +117,7 @@ int CListBox::SetTopIndex(int index) {
 
 int CListBox::GetItemHeight() const {
     CClientDC dc(const_cast<CListBox*>(this));
-    dc.SelectObject(ClassicLook::ControlFont(this));
+    dc.SelectObject(ControlPaint::ControlFont(this));
     TEXTMETRIC metrics{};
     dc.GetTextMetrics(&metrics);
     return std::max(1, int(metrics.tmHeight) + DisplayScale::Scale(kItemExtra));
@@ -344,9 +345,9 @@ void CListBox::Paint() {
     }
     const bool enabled = IsWindowEnabled();
     const CRect area = ListArea();
-    ClassicLook::PaintBackground(this, dc, area, WM_CTLCOLORLISTBOX,
-                                 GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
-    dc.SelectObject(ClassicLook::ControlFont(this));
+    ControlPaint::PaintBackground(this, dc, area, WM_CTLCOLORLISTBOX,
+                                  GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
+    dc.SelectObject(ControlPaint::ControlFont(this));
     dc.SetBkMode(TRANSPARENT);
     dc.IntersectClipRect(area);
     const int height = GetItemHeight();

@@ -4,6 +4,7 @@
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/ResourceTable.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/stock/ControlPaint.h"
 #include "platform/window/CPaintDC.h"
 
 BEGIN_MESSAGE_MAP(CStatic, CWnd)
@@ -149,8 +150,8 @@ void CStatic::Paint() {
             parent->SendMessage(WM_DRAWITEM, WPARAM(item.CtlID), reinterpret_cast<LPARAM>(&item));
         return;
     }
-    dc.SelectObject(ClassicLook::ControlFont(this));
-    ClassicLook::PaintBackground(this, dc, client, WM_CTLCOLORSTATIC, GetSysColor(COLOR_BTNFACE));
+    dc.SelectObject(ControlPaint::ControlFont(this));
+    ControlPaint::PaintBackground(this, dc, client, WM_CTLCOLORSTATIC, GetSysColor(COLOR_BTNFACE));
     CRect area = PaintBorder(dc, client);
     switch (Type()) {
         case SS_BITMAP:

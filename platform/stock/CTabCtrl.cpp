@@ -8,6 +8,7 @@
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/stock/ControlPaint.h"
 #include "platform/window/CClientDC.h"
 #include "platform/window/CPaintDC.h"
 
@@ -124,7 +125,7 @@ int CTabCtrl::SetCurSel(int nItem) {
 
 int CTabCtrl::ItemHeight() const {
     CClientDC dc(const_cast<CTabCtrl*>(this));
-    dc.SelectObject(ClassicLook::ControlFont(this));
+    dc.SelectObject(ControlPaint::ControlFont(this));
     TEXTMETRIC metrics{};
     dc.GetTextMetrics(&metrics);
     int content = metrics.tmHeight;
@@ -136,7 +137,7 @@ int CTabCtrl::RowBottom() const { return Raise() + ItemHeight(); }
 
 void CTabCtrl::Layout() const {
     CClientDC dc(const_cast<CTabCtrl*>(this));
-    dc.SelectObject(ClassicLook::ControlFont(this));
+    dc.SelectObject(ControlPaint::ControlFont(this));
     int height = ItemHeight();
     int x = DisplayScale::Scale(kFirstItemX);
     m_itemRects.clear();
@@ -296,8 +297,8 @@ void CTabCtrl::Paint() {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    dc.SelectObject(ClassicLook::ControlFont(this));
-    ClassicLook::PaintBackground(this, dc, client, WM_CTLCOLORSTATIC, GetSysColor(COLOR_BTNFACE));
+    dc.SelectObject(ControlPaint::ControlFont(this));
+    ControlPaint::PaintBackground(this, dc, client, WM_CTLCOLORSTATIC, GetSysColor(COLOR_BTNFACE));
     Layout();
     CRect body(client.left, RowBottom(), client.right, client.bottom);
     if (body.Height() > 0) ClassicLook::DrawEdge(dc, &body, EDGE_RAISED, BF_RECT | BF_SOFT);

@@ -6,6 +6,7 @@
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/stock/ControlPaint.h"
 #include "platform/window/CClientDC.h"
 #include "platform/window/CPaintDC.h"
 #include "platform/window/WindowManager.h"
@@ -134,7 +135,7 @@ void CToolTipCtrl::RelayEvent(MSG* msg) {
 
 CSize CToolTipCtrl::TextSize(const std::string& text) const {
     CClientDC dc(const_cast<CToolTipCtrl*>(this));
-    dc.SelectObject(ClassicLook::ControlFont(this));
+    dc.SelectObject(ControlPaint::ControlFont(this));
     CRect rect(0, 0, m_maxWidth > 0 ? m_maxWidth : 4096, 0);
     UINT format = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (m_maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE);
     dc.DrawText(text, &rect, format);
@@ -207,7 +208,7 @@ void CToolTipCtrl::Paint() {
     CBrush frame(GetSysColor(COLOR_INFOTEXT));
     ClassicLook::FrameRect(dc, client, &frame);
     if (m_hoverTool < 0) return;
-    dc.SelectObject(ClassicLook::ControlFont(this));
+    dc.SelectObject(ControlPaint::ControlFont(this));
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(GetSysColor(COLOR_INFOTEXT));
     CRect text = client;

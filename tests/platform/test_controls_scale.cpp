@@ -19,6 +19,7 @@
 #include "platform/stock/CButton.h"
 #include "platform/stock/CListBox.h"
 #include "platform/stock/CTabCtrl.h"
+#include "platform/stock/ControlPaint.h"
 #include "platform/stock/MessageBoxWindow.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/window/CClientDC.h"
@@ -195,7 +196,7 @@ TEST_P(ControlsAtScale, TabsRaiseTheSelectedTabWithScaledLines) {
     ASSERT_TRUE(tabs->GetItemRect(1, &other));
     // The tab's text fits its height with room to spare.
     CClientDC dc(tabs);
-    dc.SelectObject(ClassicLook::ControlFont(tabs));
+    dc.SelectObject(ControlPaint::ControlFont(tabs));
     TEXTMETRIC metrics{};
     dc.GetTextMetrics(&metrics);
     EXPECT_GE(other.Height(), metrics.tmHeight + S(4));
@@ -305,7 +306,7 @@ TEST_P(ControlsAtScale, MessageBoxFitsItsTextAndButtons) {
     box->ScreenToClient(&labelRect);
     // The text, wrapped at the label's width in the label's font, fits in it.
     CClientDC dc(label);
-    dc.SelectObject(ClassicLook::ControlFont(label));
+    dc.SelectObject(ControlPaint::ControlFont(label));
     CRect needed(0, 0, labelRect.Width(), 0);
     dc.DrawText(text, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     EXPECT_LE(needed.Width(), labelRect.Width());
