@@ -5,13 +5,13 @@
 // without a display, fed by a script; a display driver shows real windows.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/WinTypes.h"
 #include "platform/drawing/Icon.h"
 #include "platform/drawing/Surface.h"
-#include "platform/drivers/offscreen/ScriptAction.h"
 
 enum class PopupKind { Dialog, Menu, Tooltip };
 
@@ -31,20 +31,20 @@ struct InputEvent {
         KeyUp,
         Char,
         Close,     // the close box; window 0: the active window (a scripted run ends)
-        Script,    // a scripted action for the framework to carry out
+        Task,      // work of the driver's own to run in the loop (a scripted user's action)
         Leave,     // the pointer left the window
         Activate,  // the desktop gave the window the keyboard focus
         Compose,   // the input method's text being composed, in `text` (empty: composing ended)
     };
     Type type = Type::MouseMove;
-    int window = 0;            // driver window
-    int x = 0, y = 0;          // client coordinates of that window
-    int button = 0;            // 0 left, 1 right, 2 middle
-    bool doubleClick = false;  // MouseDown: the second press of a double click
-    unsigned key = 0;          // virtual key, or the character of Char (a code point, or Utf8 raw byte)
-    std::string text;          // Compose: UTF-8
-    unsigned modifiers = 0;    // MK_SHIFT | MK_CONTROL
-    ScriptAction action;       // Script events
+    int window = 0;              // driver window
+    int x = 0, y = 0;            // client coordinates of that window
+    int button = 0;              // 0 left, 1 right, 2 middle
+    bool doubleClick = false;    // MouseDown: the second press of a double click
+    unsigned key = 0;            // virtual key, or the character of Char (a code point, or Utf8 raw byte)
+    std::string text;            // Compose: UTF-8
+    unsigned modifiers = 0;      // MK_SHIFT | MK_CONTROL
+    std::function<void()> task;  // Task events
 };
 
 struct OpenFileRequest {
@@ -107,8 +107,6 @@ public:
 
     // Every message box text, as it is shown.
     virtual void MessageBoxShown(const std::string& text) = 0;
-    // A scripted action that could not be carried out.
-    virtual void ReportScriptProblem(int line, const std::string& problem) = 0;
 
     // PDFIMPORT_UI=offscreen|sdl; without it, a display driver when DISPLAY or
     // WAYLAND_DISPLAY is set, else offscreen. Falls back to offscreen when the

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/drawing/DisplayScale.h"
-#include "platform/drivers/offscreen/ScriptPlayer.h"
 #include "platform/window/KeyboardState.h"
 
 namespace {
@@ -310,10 +309,12 @@ void WindowManager::CheckMouseLeave(CWnd* under) {
 // ---- input ----
 
 void WindowManager::DeliverInput(const InputEvent& event) {
-    if (event.type != InputEvent::Type::Script && event.type != InputEvent::Type::Close)
+    if (event.type != InputEvent::Type::Task && event.type != InputEvent::Type::Close)
         KeyboardState::SetModifiers(event.modifiers);
     switch (event.type) {
-        case InputEvent::Type::Script: ScriptPlayer::Perform(event.action); break;
+        case InputEvent::Type::Task:
+            if (event.task) event.task();
+            break;
         case InputEvent::Type::Close: {
             if (event.window == 0) {
                 CloseActiveWindow();

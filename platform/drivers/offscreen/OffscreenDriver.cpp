@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/drivers/offscreen/ScriptParser.h"
+#include "platform/drivers/offscreen/ScriptPlayer.h"
 
 OffscreenDriver::OffscreenDriver(std::ostream& log) : log_(log) {}
 
@@ -81,12 +82,13 @@ bool OffscreenDriver::WaitEvent(InputEvent& event, int64_t deadlineMs) {
                 continue;
             }
             if (action.kind == ScriptAction::Kind::ChooseFile) {
-                log_ << "script line " << action.line << ": no open-file dialog is open; skipped\n";
+                ReportScriptProblem(action.line, "no open-file dialog is open; skipped");
                 continue;
             }
+            // Played in the loop, as a user's input would arrive.
             event = InputEvent();
-            event.type = InputEvent::Type::Script;
-            event.action = action;
+            event.type = InputEvent::Type::Task;
+            event.task = [this, action] { ScriptPlayer(*this).Perform(action); };
             return true;
         }
         // Nothing more will come: close the active window, as the user
@@ -107,7 +109,7 @@ bool OffscreenDriver::ChooseOpenFile(const OpenFileRequest&, std::string& path) 
     }
     if (actions_.empty() || actions_.front().kind != ScriptAction::Kind::ChooseFile) {
         if (!actions_.empty())
-            log_ << "script line " << actions_.front().line << ": the open-file dialog needs choose-file; cancelled\n";
+            ReportScriptProblem(actions_.front().line, "the open-file dialog needs choose-file; cancelled");
         return false;
     }
     const ScriptAction action = actions_.front();

@@ -13,6 +13,7 @@
 
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drivers/Driver.h"
+#include "platform/drivers/offscreen/ScriptAction.h"
 
 class OffscreenDriver : public Driver {
 public:
@@ -44,7 +45,8 @@ public:
     SIZE ScreenSize() const override { return SIZE{DisplayScale::Scale(1280), DisplayScale::Scale(1024)}; }
     bool ChooseOpenFile(const OpenFileRequest& request, std::string& path) override;
     void MessageBoxShown(const std::string& text) override;
-    void ReportScriptProblem(int line, const std::string& problem) override;
+    // A scripted action that could not be carried out.
+    void ReportScriptProblem(int line, const std::string& problem);
 
     // Windows that exist now, by number, with their spec.
     const std::map<int, DriverWindowSpec>& Windows() const { return windows_; }

@@ -12,6 +12,7 @@
 #include "platform/drawing/SysColors.h"
 #include "platform/drawing/Utf8.h"
 #include "platform/drawing/formats/PngWriter.h"
+#include "platform/drivers/offscreen/OffscreenDriver.h"
 #include "platform/drivers/offscreen/ScriptParser.h"
 #include "platform/window/CWnd.h"
 #include "platform/window/MessageBoxService.h"
@@ -19,10 +20,6 @@
 #include "platform/window/WindowManager.h"
 
 namespace {
-
-void Report(const ScriptAction& action, const std::string& problem) {
-    WindowManager::Instance().GetDriver().ReportScriptProblem(action.line, problem);
-}
 
 bool Alive(CWnd* wnd) { return CWnd::FromHandlePermanent(wnd) != nullptr; }
 
@@ -140,6 +137,13 @@ void DumpWindow(CWnd* wnd, int depth, std::ostringstream& out) {
     for (CWnd* child : children) DumpWindow(child, depth + 1, out);
 }
 
+void MoveMouse(const ScriptAction& action, CWnd* active) {
+    const InputEvent::Type type = action.mouse == ScriptAction::MouseOp::Down ? InputEvent::Type::MouseDown
+                                  : action.mouse == ScriptAction::MouseOp::Up ? InputEvent::Type::MouseUp
+                                                                              : InputEvent::Type::MouseMove;
+    Send(active->GetTopLevelParent(), type, CPoint(action.x, action.y));
+}
+
 bool OwnedBy(const CWnd* wnd, const CWnd* root) {
     for (const CWnd* w = wnd; w; w = w->GetWindow(GW_OWNER))
         if (w == root) return true;
@@ -157,10 +161,10 @@ void ScriptPlayer::Perform(const ScriptAction& action) {
     switch (action.kind) {
         case ScriptAction::Kind::Click: Click(action, active); break;
         case ScriptAction::Kind::Type: Type(action, active); break;
-        case ScriptAction::Kind::Key: Key(action); break;
+        case ScriptAction::Kind::Key: TypeKey(unsigned(action.value), action.text, action.modifiers); break;
         case ScriptAction::Kind::Tab:
         case ScriptAction::Kind::Menu: ClickItem(action, active); break;
-        case ScriptAction::Kind::Mouse: Mouse(action, active); break;
+        case ScriptAction::Kind::Mouse: MoveMouse(action, active); break;
         case ScriptAction::Kind::Answer: Answer(action, active); break;
         case ScriptAction::Kind::Snapshot: Snapshot(action, active); break;
         case ScriptAction::Kind::Dump: WriteDump(action, active); break;
@@ -205,8 +209,6 @@ void ScriptPlayer::Type(const ScriptAction& action, CWnd* active) {
     }
 }
 
-void ScriptPlayer::Key(const ScriptAction& action) { TypeKey(unsigned(action.value), action.text, action.modifiers); }
-
 void ScriptPlayer::ClickItem(const ScriptAction& action, CWnd* active) {
     const bool tab = action.kind == ScriptAction::Kind::Tab;
     const CWnd::ScriptItem kind = tab ? CWnd::ScriptItem::Tab : CWnd::ScriptItem::MenuCommand;
@@ -225,13 +227,6 @@ void ScriptPlayer::ClickItem(const ScriptAction& action, CWnd* active) {
     }
     Report(action, tab ? "no tab " + std::to_string(action.value) + " in the active window; skipped"
                        : "no menu item " + std::to_string(action.value) + " in an open popup menu; skipped");
-}
-
-void ScriptPlayer::Mouse(const ScriptAction& action, CWnd* active) {
-    const InputEvent::Type type = action.mouse == ScriptAction::MouseOp::Down ? InputEvent::Type::MouseDown
-                                  : action.mouse == ScriptAction::MouseOp::Up ? InputEvent::Type::MouseUp
-                                                                              : InputEvent::Type::MouseMove;
-    Send(active->GetTopLevelParent(), type, CPoint(action.x, action.y));
 }
 
 void ScriptPlayer::Answer(const ScriptAction& action, CWnd* active) {
@@ -265,6 +260,10 @@ void ScriptPlayer::WriteDump(const ScriptAction& action, CWnd* active) {
     std::ofstream out(action.text, std::ios::binary | std::ios::trunc);
     if (out) out << Dump(active);
     if (!out) Report(action, "dump " + action.text + ": cannot be written");
+}
+
+void ScriptPlayer::Report(const ScriptAction& action, const std::string& problem) {
+    m_driver.ReportScriptProblem(action.line, problem);
 }
 
 std::string ScriptPlayer::Dump(CWnd* topLevel) {

@@ -10,10 +10,14 @@
 #include "platform/drivers/offscreen/ScriptAction.h"
 
 class CWnd;
+class OffscreenDriver;
 
 class ScriptPlayer {
 public:
-    static void Perform(const ScriptAction& action);
+    // Problems are reported to the driver whose script is played.
+    explicit ScriptPlayer(OffscreenDriver& driver) : m_driver(driver) {}
+
+    void Perform(const ScriptAction& action);
 
     // One line per window of the tree: id, class, kind, text, visible,
     // enabled, checked and the rectangle in the top-level window's client
@@ -24,12 +28,13 @@ public:
     static bool Compose(CWnd* topLevel, Surface& image);
 
 private:
-    static void Click(const ScriptAction& action, CWnd* active);
-    static void Type(const ScriptAction& action, CWnd* active);
-    static void Key(const ScriptAction& action);
-    static void ClickItem(const ScriptAction& action, CWnd* active);
-    static void Mouse(const ScriptAction& action, CWnd* active);
-    static void Answer(const ScriptAction& action, CWnd* active);
-    static void Snapshot(const ScriptAction& action, CWnd* active);
-    static void WriteDump(const ScriptAction& action, CWnd* active);
+    void Click(const ScriptAction& action, CWnd* active);
+    void Type(const ScriptAction& action, CWnd* active);
+    void ClickItem(const ScriptAction& action, CWnd* active);
+    void Answer(const ScriptAction& action, CWnd* active);
+    void Snapshot(const ScriptAction& action, CWnd* active);
+    void WriteDump(const ScriptAction& action, CWnd* active);
+    void Report(const ScriptAction& action, const std::string& problem);
+
+    OffscreenDriver& m_driver;
 };

@@ -406,10 +406,6 @@ bool SdlDriver::GetClipboardText(std::string& text) {
     return true;
 }
 
-void SdlDriver::ReportScriptProblem(int line, const std::string& problem) {
-    log_ << "script line " << line << ": " << problem << "\n";
-}
-
 // ---- events ----
 
 bool SdlDriver::WaitEvent(InputEvent& event, int64_t deadlineMs) {

@@ -48,7 +48,6 @@ public:
     bool GetClipboardText(std::string& text) override;
     void SetTextInputArea(int window, const RECT& area) override;
     void MessageBoxShown(const std::string&) override {}
-    void ReportScriptProblem(int line, const std::string& problem) override;
 
 private:
     explicit SdlDriver(std::ostream& log);
