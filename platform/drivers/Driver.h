@@ -110,6 +110,7 @@ public:
 
     // PDFIMPORT_UI=offscreen|sdl; without it, a display driver when DISPLAY or
     // WAYLAND_DISPLAY is set, else offscreen. Falls back to offscreen when the
-    // chosen driver is not available.
+    // chosen driver is not available. Defined above the two drivers
+    // (platform/drivers/choice/).
     static std::unique_ptr<Driver> CreateFromEnvironment();
 };

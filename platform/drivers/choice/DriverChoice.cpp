@@ -1,9 +1,11 @@
-#include "platform/drivers/Driver.h"
+// The driver the window manager takes when none was given: placed above the
+// two drivers it chooses from, so that the seam itself knows neither.
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
+#include "platform/drivers/Driver.h"
 #include "platform/drivers/offscreen/OffscreenDriver.h"
 #include "platform/drivers/sdl/SdlDriver.h"
 
