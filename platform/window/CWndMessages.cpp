@@ -5,6 +5,9 @@
 
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/SysColors.h"
+// The one include of a higher layer: the default procedure hands an
+// owner-drawn menu item to the menu that owns it, as the classic framework
+// does, because a menu is not a window that could be sent the request.
 #include "platform/menu/CMenu.h"
 #include "platform/window/CWnd.h"
 #include "platform/window/WindowManager.h"
