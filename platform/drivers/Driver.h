@@ -72,6 +72,10 @@ public:
     // Brings the window to the front of the desktop with the keyboard focus.
     // Drivers without a desktop have nothing to bring forward.
     virtual void RaiseWindow(int) {}
+    // The window takes input or not (a modal dialog keeps its owner
+    // disabled): a desktop is told, so that it sends the user to the modal
+    // dialog instead of activating the owner.
+    virtual void EnableWindow(int, bool) {}
     // The window's pixels changed inside `dirty` (client coordinates).
     virtual void Present(int window, const Surface& pixels, const RECT& dirty) = 0;
 
@@ -89,6 +93,10 @@ public:
 
     virtual void SetCursor(HCURSOR cursor) = 0;
     virtual SIZE ScreenSize() const = 0;
+    // The widths of the frame the desktop puts around a dialog (left, top,
+    // right, bottom), so that what the user sees is centred; false where the
+    // framework's own frame stands for it.
+    virtual bool DialogFrame(RECT&) const { return false; }
     // The scale the screen asks for, in percent: its resolution over 96
     // dpi. Drivers that cannot tell keep the layout's own size.
     virtual int ScalePercent() const { return 100; }

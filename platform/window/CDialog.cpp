@@ -109,15 +109,21 @@ bool CDialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, CWnd* pPa
     rect.bottom = rect.top + VerticalPixels(dialogTemplate.cy);
     if (!child) {
         // The window with its frame is centred over the owner, or on the
-        // screen, and kept on the screen.
-        const CRect insets = WindowFrame::Insets(dialogTemplate.style, dialogTemplate.exStyle);
+        // screen, and kept on the screen; the frame is the desktop's where
+        // it draws one.
+        RECT desktopFrame{};
+        const bool framedByDesktop = wm.GetDriver().DialogFrame(desktopFrame);
+        const CRect insets =
+            framedByDesktop ? CRect(desktopFrame) : WindowFrame::Insets(dialogTemplate.style, dialogTemplate.exStyle);
         CRect outer = rect;
         outer.InflateRect(insets.left, insets.top, insets.right, insets.bottom);
         CRect area(CPoint(0, 0), wm.GetDriver().ScreenSize());
         if (pParentWnd && CWnd::FromHandlePermanent(pParentWnd)) {
             pParentWnd->GetTopLevelParent()->GetWindowRect(&area);
-            const CRect ownerInsets = WindowFrame::Insets(pParentWnd->GetTopLevelParent()->GetStyle(),
-                                                          pParentWnd->GetTopLevelParent()->GetExStyle());
+            const CRect ownerInsets = framedByDesktop
+                                          ? CRect(desktopFrame)
+                                          : WindowFrame::Insets(pParentWnd->GetTopLevelParent()->GetStyle(),
+                                                                pParentWnd->GetTopLevelParent()->GetExStyle());
             area.InflateRect(ownerInsets.left, ownerInsets.top, ownerInsets.right, ownerInsets.bottom);
         }
         outer.MoveToXY(area.left + (area.Width() - outer.Width()) / 2, area.top + (area.Height() - outer.Height()) / 2);

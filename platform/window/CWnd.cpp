@@ -548,6 +548,7 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
         m_style |= WS_DISABLED;
         if (wm.Capture() == this) SendMessage(WM_CANCELMODE);
     }
+    if (!m_parent && m_driverWindow) wm.GetDriver().EnableWindow(m_driverWindow, bEnable != FALSE);
     SendMessage(WM_ENABLE, bEnable ? TRUE : FALSE, 0);
     Invalidate();
     return wasDisabled;

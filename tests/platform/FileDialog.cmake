@@ -9,6 +9,6 @@ pdfimport_test(NAME test_file_dialog
     ${CMAKE_CURRENT_LIST_DIR}/test_filedlg_builtin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_filedlg_listbox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_filedlg_portal.cpp
-  LIBS pdfimport_platform)
+  LIBS pdfimport_platform desktop_test_support)
 target_compile_definitions(test_file_dialog PRIVATE FAKE_FILE_CHOOSER="$<TARGET_FILE:fake_file_chooser>")
 add_dependencies(test_file_dialog fake_file_chooser)

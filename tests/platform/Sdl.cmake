@@ -16,21 +16,23 @@ pdfimport_test(NAME test_sdl_modal_owner
 
 # Real windows under a private Xvfb, with xdotool for input and Xlib to read
 # the screen and the cursor.
-pkg_check_modules(XLIB_FOR_TESTS REQUIRED IMPORTED_TARGET x11 xfixes)
 pdfimport_test(NAME test_sdl_display
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_sdl_display.cpp ${CMAKE_CURRENT_LIST_DIR}/XvfbDisplay.cpp
-  LIBS pdfimport_platform PkgConfig::XLIB_FOR_TESTS)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_sdl_display.cpp
+  LIBS pdfimport_platform desktop_test_support)
 # The desktop's file chooser is the fake one of the open-file dialog tests.
 target_compile_definitions(test_sdl_display PRIVATE FAKE_FILE_CHOOSER="$<TARGET_FILE:fake_file_chooser>")
 add_dependencies(test_sdl_display fake_file_chooser)
 
-# The converter window through the demo host on the display.
+# The converter window through the demo host on the display: alone on the
+# screen, and on a desktop with a window manager and the desktop's portal.
 if(TARGET pdfimport-host)
-  pdfimport_test(NAME test_sdl_converter
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_sdl_converter.cpp ${CMAKE_CURRENT_LIST_DIR}/XvfbDisplay.cpp
-    LIBS PkgConfig::XLIB_FOR_TESTS)
-  add_dependencies(test_sdl_converter pdfimport-host pdfimport)
-  target_compile_definitions(test_sdl_converter PRIVATE
-    HOST_PROGRAM="$<TARGET_FILE:pdfimport-host>"
-    PDFIMPORT_LIBRARY="$<TARGET_FILE:pdfimport>")
+  foreach(test test_sdl_converter test_desktop_converter)
+    pdfimport_test(NAME ${test}
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${CMAKE_CURRENT_LIST_DIR}/ConverterDisplayFixture.cpp
+      LIBS desktop_test_support)
+    add_dependencies(${test} pdfimport-host pdfimport)
+    target_compile_definitions(${test} PRIVATE
+      HOST_PROGRAM="$<TARGET_FILE:pdfimport-host>"
+      PDFIMPORT_LIBRARY="$<TARGET_FILE:pdfimport>")
+  endforeach()
 endif()

@@ -1,5 +1,6 @@
 #include "XvfbDisplay.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <X11/Xatom.h>
@@ -11,6 +12,14 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// A window a test asks about may be gone already (a dialog that just
+// closed): the answer is then empty, and the test goes on.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
 
 bool XvfbDisplay::ToolsPresent() {
     return std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") == 0;
@@ -52,6 +61,7 @@ bool XvfbDisplay::Start(int width, int height) {
     setenv("DISPLAY", name_.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     display_ = XOpenDisplay(name_.c_str());
+    XSetErrorHandler(IgnoreErrors);
     return display_ != nullptr;
 }
 
@@ -179,4 +189,75 @@ bool XvfbDisplay::MapCharacters(const std::string& text) const {
     }
     XSync(display_, False);
     return true;
+}
+
+unsigned long XvfbDisplay::Root() const { return display_ ? DefaultRootWindow(display_) : 0; }
+
+std::string XvfbDisplay::WindowManagerName() const {
+    const std::vector<long> check = Property(Root(), "_NET_SUPPORTING_WM_CHECK");
+    if (check.empty() || !display_) return std::string();
+    // The name is UTF-8 text, not 32-bit items.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display_, ::Window(check[0]), XInternAtom(display_, "_NET_WM_NAME", False), 0, 256, False,
+                           AnyPropertyType, &type, &format, &count, &remaining, &data) == Success &&
+        data && format == 8)
+        name.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    return name;
+}
+
+bool XvfbDisplay::Geometry(unsigned long window, int& x, int& y, int& width, int& height) const {
+    ::Window child = None;
+    XWindowAttributes attributes;
+    if (!display_ || !XGetWindowAttributes(display_, window, &attributes) ||
+        !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+        return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+long XvfbDisplay::InternAtom(const char* name) const { return display_ ? long(XInternAtom(display_, name, False)) : 0; }
+
+bool XvfbDisplay::SendToWindowManager(unsigned long window, const char* type, const std::vector<long>& data) const {
+    if (!display_ || data.size() > 5) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, type, False);
+    event.xclient.format = 32;
+    for (size_t i = 0; i < data.size(); ++i) event.xclient.data.l[i] = data[i];
+    const Status sent = XSendEvent(display_, DefaultRootWindow(display_), False,
+                                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display_, False);
+    return sent != 0;
+}
+
+void XvfbDisplay::WatchFocus(unsigned long window) {
+    if (!display_) return;
+    XSelectInput(display_, window, FocusChangeMask);
+    XSync(display_, False);
+    // What came before does not count.
+    FocusInsSinceWatch(window);
+    for (auto& watched : focusIns_)
+        if (watched.first == window) watched.second = 0;
+    if (std::none_of(focusIns_.begin(), focusIns_.end(), [window](const auto& w) { return w.first == window; }))
+        focusIns_.emplace_back(window, 0);
+}
+
+int XvfbDisplay::FocusInsSinceWatch(unsigned long window) {
+    if (!display_) return 0;
+    XSync(display_, False);
+    XEvent event;
+    while (XCheckTypedEvent(display_, FocusIn, &event))
+        for (auto& watched : focusIns_)
+            // Focus moving between the window's own children is no change.
+            if (watched.first == event.xfocus.window && event.xfocus.detail != NotifyInferior) ++watched.second;
+    for (const auto& watched : focusIns_)
+        if (watched.first == window) return watched.second;
+    return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -47,6 +48,22 @@ public:
     std::string WindowName(unsigned long window) const;
     // The window with the keyboard focus.
     unsigned long FocusWindow() const;
+    // The root window, for properties the window manager keeps there.
+    unsigned long Root() const;
+    // The name the running window manager gives itself ("Xfwm4"); empty
+    // when none runs.
+    std::string WindowManagerName() const;
+    // Where a window's top-left pixel is on the screen (frame or not), and
+    // its size.
+    bool Geometry(unsigned long window, int& x, int& y, int& width, int& height) const;
+    long InternAtom(const char* name) const;
+    // What a pager or the frame's buttons send the window manager about a
+    // client window (_NET_WM_STATE, _NET_CLOSE_WINDOW, ...).
+    bool SendToWindowManager(unsigned long window, const char* type, const std::vector<long>& data) const;
+    // Starts noting every time `window` gets the keyboard focus; the count
+    // since then.
+    void WatchFocus(unsigned long window);
+    int FocusInsSinceWatch(unsigned long window);
     // Puts the desktop's resource listing ("Xft.dpi:\t192\n"), as a desktop
     // session does for the programs that connect later.
     bool SetResources(const std::string& resources) const;
@@ -60,4 +77,5 @@ private:
     pid_t pid_ = -1;
     std::string name_;
     _XDisplay* display_ = nullptr;
+    std::vector<std::pair<unsigned long, int>> focusIns_;  // window, count
 };

@@ -11,15 +11,10 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <ftw.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-extern char** environ;
+#include "ChildProcess.h"
+#include "SessionBus.h"
 
 // Removes a folder with everything in it.
 inline void RemoveTree(const std::string& path) {
@@ -49,57 +44,6 @@ private:
     bool had_ = false;
 };
 
-class ChildProcess {
-public:
-    ~ChildProcess() { Stop(); }
-    // Starts `argv` with `env` added; the first line it prints is read
-    // (within `timeoutMs`) into `firstLine`. `quiet` drops its error output
-    // (the bus daemon's notices about limits it may not raise).
-    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, std::string& firstLine,
-               bool quiet = false, int timeoutMs = 10000) {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        std::vector<std::string> envText;
-        for (char** e = environ; *e; ++e) envText.push_back(*e);
-        for (const std::string& e : env) envText.push_back(e);
-        std::vector<char*> envp;
-        for (std::string& e : envText) envp.push_back(&e[0]);
-        envp.push_back(nullptr);
-        const int spawned = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) {
-            pid_ = -1;
-            close(fds[0]);
-            return false;
-        }
-        firstLine.clear();
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&p, 1, timeoutMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') firstLine += c;
-        close(fds[0]);
-        return !firstLine.empty();
-    }
-    void Stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
 class PrivateSessionBus {
 public:
     // Starts the bus and points DBUS_SESSION_BUS_ADDRESS of this process at it.
@@ -107,14 +51,8 @@ public:
         char dir[] = "/tmp/filedlg-bus-XXXXXX";
         if (!mkdtemp(dir)) return false;
         dir_ = dir;
-        const std::string config = dir_ + "/bus.conf";
-        std::ofstream(config) << "<busconfig><type>session</type><listen>unix:dir=" << dir_
-                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                                 "<allow own=\"*\"/></policy></busconfig>\n";
-        if (!daemon_.Start({"/usr/bin/dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"}, {},
-                           address_, true))
-            return false;
+        if (!bus_.Start(dir_)) return false;
+        address_ = bus_.Address();
         busAddress_ = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", address_);
         return true;
     }
@@ -134,13 +72,13 @@ public:
     }
     ~PrivateSessionBus() {
         chooser_.Stop();
-        daemon_.Stop();
+        bus_.Stop();
         busAddress_.reset();
         if (!dir_.empty()) RemoveTree(dir_);
     }
 
 private:
-    ChildProcess daemon_;
+    SessionBus bus_;
     ChildProcess chooser_;
     std::string dir_;
     std::string address_;

@@ -3,6 +3,8 @@
 // Run on the offscreen driver, which records the windows it was asked to
 // bring forward.
 
+#include <functional>
+
 #include "test_win_fixture.h"
 
 namespace {
@@ -111,6 +113,34 @@ TEST_F(ModalOwnerTest, ReachingForADisabledOwnerBringsItsModalDialogForward) {
         }
         EXPECT_EQ(static_cast<TestPush*>(scene.owner.GetDlgItem(1))->clicks, 0);
     }
+}
+
+TEST_F(ModalOwnerTest, TheDesktopHearsWhichWindowsAModalDialogKeepsDisabled) {
+    // A desktop marks the dialog modal and keeps the focus off its owner
+    // only when it knows the owner is disabled, for as long as it is.
+    CDialog owner;
+    const DialogTemplate dialogTemplate = Dialog(0, {Item(1, "TestPush", "OK", 5, 5, 40, 14, WS_TABSTOP)});
+    ASSERT_TRUE(owner.CreateIndirect(&dialogTemplate));
+    owner.ShowWindow(SW_SHOW);
+    const int ownerWindow = owner.GetDriverWindow();
+    CDialog modal;
+    modal.InitModalIndirect(&dialogTemplate, &owner);
+    bool disabledWhileModal = false, modalEnabled = false;
+    static std::function<void()> whileModal;
+    whileModal = [&] {
+        disabledWhileModal = !offscreen->IsEnabled(ownerWindow);
+        modalEnabled = offscreen->IsEnabled(modal.GetDriverWindow());
+        modal.EndDialog(IDOK);
+    };
+    offscreen->LoadScriptText("wait 100\n");  // the timer comes first
+    WindowManager& wm = WindowManager::Instance();
+    const UINT_PTR timer = wm.SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) { whileModal(); });
+    EXPECT_EQ(modal.DoModal(), IDOK);
+    wm.KillTimer(nullptr, timer);
+    EXPECT_TRUE(disabledWhileModal);
+    EXPECT_TRUE(modalEnabled);
+    EXPECT_TRUE(offscreen->IsEnabled(ownerWindow)) << "enabled again once the dialog is gone";
+    owner.DestroyWindow();
 }
 
 TEST_F(ModalOwnerTest, ADisabledWindowThatWaitsForNothingShownStaysBehind) {

@@ -57,7 +57,17 @@ void OffscreenDriver::SetCaption(int window, const std::string& caption) {
     if (it != windows_.end()) it->second.caption = caption;
 }
 
-void OffscreenDriver::DestroyWindow(int window) { windows_.erase(window); }
+void OffscreenDriver::DestroyWindow(int window) {
+    windows_.erase(window);
+    disabled_.erase(window);
+}
+
+void OffscreenDriver::EnableWindow(int window, bool enabled) {
+    if (enabled)
+        disabled_.erase(window);
+    else
+        disabled_.insert(window);
+}
 
 void OffscreenDriver::Present(int, const Surface&, const RECT&) {}
 

@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <ostream>
+#include <set>
 #include <vector>
 
 #include "platform/drawing/DisplayScale.h"
@@ -35,6 +36,7 @@ public:
     void SetCaption(int window, const std::string& caption) override;
     void DestroyWindow(int window) override;
     void RaiseWindow(int window) override { raised_.push_back(window); }
+    void EnableWindow(int window, bool enabled) override;
     void Present(int window, const Surface& pixels, const RECT& dirty) override;
     bool WaitEvent(InputEvent& event, int64_t deadlineMs) override;
     int64_t NowMs() override { return now_; }
@@ -52,6 +54,8 @@ public:
     const std::map<int, DriverWindowSpec>& Windows() const { return windows_; }
     // Every window brought to the front, in order.
     const std::vector<int>& Raised() const { return raised_; }
+    // Whether the desktop was last told that the window takes input.
+    bool IsEnabled(int window) const { return disabled_.count(window) == 0; }
 
 private:
     std::ostream& log_;
@@ -62,4 +66,5 @@ private:
     int64_t waitUntil_ = -1;
     HCURSOR cursor_ = nullptr;
     std::vector<int> raised_;
+    std::set<int> disabled_;
 };

@@ -17,6 +17,7 @@
 #include "platform/drawing/Utf8.h"
 #include "platform/drivers/sdl/DesktopResolution.h"
 #include "platform/drivers/sdl/SdlKeyMap.h"
+#include "platform/drivers/sdl/X11DialogHints.h"
 
 namespace {
 
@@ -58,37 +59,6 @@ bool X11WindowOf(SDL_Window* sdl, X11Window& x11) {
     x11.display = info.info.x11.display;
     x11.window = info.info.x11.window;
     return x11.display && x11.window;
-}
-
-// The hints of the Motif window manager that desktops still read for the
-// frame's buttons and the window menu's entries.
-constexpr long kMotifFunctions = 1L << 0, kMotifDecorations = 1L << 1;
-constexpr long kMotifMove = 1L << 2, kMotifClose = 1L << 5;
-constexpr long kMotifBorder = 1L << 1, kMotifTitle = 1L << 3, kMotifMenu = 1L << 4;
-
-void SetAtomProperty(const X11Window& x11, const char* name, const char* value) {
-    const long atom = long(XInternAtom(x11.display, value, False));
-    XChangeProperty(x11.display, x11.window, XInternAtom(x11.display, name, False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&atom), 1);
-}
-
-// A dialog is moved and closed, never minimised, maximised or resized;
-// one with an owner is a dialog of that window to the desktop (stacked
-// above it, no taskbar button of its own), one without is a window of its
-// own (SDL makes every window transient for the screen, which desktops
-// take for a dialog of the whole program).
-void SetDialogHints(const X11Window& x11, ::Window owner) {
-    const long motif[5] = {kMotifFunctions | kMotifDecorations, kMotifMove | kMotifClose,
-                           kMotifBorder | kMotifTitle | kMotifMenu, 0, 0};
-    const Atom motifAtom = XInternAtom(x11.display, "_MOTIF_WM_HINTS", False);
-    XChangeProperty(x11.display, x11.window, motifAtom, motifAtom, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(motif), 5);
-    SetAtomProperty(x11, "_NET_WM_WINDOW_TYPE", owner ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
-    if (owner)
-        XSetTransientForHint(x11.display, x11.window, owner);
-    else
-        XDeleteProperty(x11.display, x11.window, XA_WM_TRANSIENT_FOR);
-    XFlush(x11.display);
 }
 
 // X's own input method hands over typed text in the character set of the
@@ -225,7 +195,8 @@ void SdlDriver::AskForDialogFrame(Window& w) {
     if (!X11WindowOf(w.sdl, x11)) return;
     // The fixed size SDL asks for itself: a window that is not resizable
     // has its minimum and maximum size set to its size, on every resize too.
-    SetDialogHints(x11, owner && X11WindowOf(owner->sdl, ownerX11) ? ownerX11.window : 0);
+    X11DialogHints::SetDialogHints(x11.display, x11.window,
+                                   owner && X11WindowOf(owner->sdl, ownerX11) ? ownerX11.window : 0);
 }
 
 void SdlDriver::ShowWindow(int window, bool show) {
@@ -233,6 +204,7 @@ void SdlDriver::ShowWindow(int window, bool show) {
     if (!w || !w->sdl || w->shown == show) return;
     w->shown = show;
     if (show) {
+        if (w->kind == PopupKind::Dialog) MarkModalIfOwnerDisabled(*w);
         SDL_ShowWindow(w->sdl);
         // A hidden window may not have taken a move; it is placed again now.
         PlaceOnDesktop(*w);
@@ -249,6 +221,19 @@ void SdlDriver::ShowWindow(int window, bool show) {
         FocusDialog(w->owner);
     else if (w->kind != PopupKind::Dialog)
         RestoreFocusAfterPopup(*w);
+}
+
+void SdlDriver::EnableWindow(int window, bool enabled) {
+    Window* w = Find(window);
+    if (w) w->enabled = enabled;
+}
+
+void SdlDriver::MarkModalIfOwnerDisabled(const Window& w) {
+    const Window* owner = Find(w.owner);
+    X11Window x11;
+    // The state asked for at mapping; a window already mapped keeps its own.
+    if (!owner || owner->enabled || (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_SHOWN) || !X11WindowOf(w.sdl, x11)) return;
+    X11DialogHints::AskForModalState(x11.display, x11.window);
 }
 
 void SdlDriver::FocusDialog(int window) {
@@ -288,6 +273,14 @@ void SdlDriver::PlaceOnDesktop(Window& w) {
     // Only the positions still to be confirmed are kept.
     if (w.requested.size() >= 8) w.requested.erase(w.requested.begin());
     w.requested.push_back(at);
+    // A dialog's frame is the desktop's business: the client area goes
+    // exactly where asked (see SetStaticGravity).
+    X11Window x11;
+    if (w.kind == PopupKind::Dialog && X11WindowOf(w.sdl, x11)) {
+        XMoveWindow(x11.display, x11.window, at.x, at.y);
+        XFlush(x11.display);
+        return;
+    }
     SDL_SetWindowPosition(w.sdl, at.x, at.y);
 }
 
@@ -362,6 +355,22 @@ void SdlDriver::CopyPixels(Window& w, const Surface& pixels, const RECT& area) {
 void SdlDriver::PresentAll(Window& w) {
     // A resize gives SDL a fresh (black) buffer: the whole picture goes again.
     if (w.sdl && w.pixels) CopyPixels(w, *w.pixels, RECT{0, 0, w.pixels->Width(), w.pixels->Height()});
+}
+
+bool SdlDriver::DialogFrame(RECT& frame) const {
+    if (!dialogFrameAsked_) {
+        dialogFrameAsked_ = true;
+        // Asked once, before any dialog is placed, on a connection of our
+        // own to the display SDL uses.
+        const char* video = SDL_GetCurrentVideoDriver();
+        Display* display = video && std::strcmp(video, "x11") == 0 ? XOpenDisplay(nullptr) : nullptr;
+        if (display) {
+            dialogFrameKnown_ = X11DialogHints::QueryDialogFrame(display, dialogFrame_);
+            XCloseDisplay(display);
+        }
+    }
+    frame = dialogFrame_;
+    return dialogFrameKnown_;
 }
 
 SIZE SdlDriver::ScreenSize() const {
@@ -545,7 +554,10 @@ void SdlDriver::TranslateButton(const SDL_MouseButtonEvent& e) {
     if (down) {
         if (buttonsDown_ == 0) dragWindow_ = NumberOf(e.windowID);
         const Window* w = Find(NumberOf(e.windowID));
-        if (w && w->kind == PopupKind::Dialog && focused_ != NumberOf(e.windowID)) FocusDialog(NumberOf(e.windowID));
+        // A disabled window never takes the focus, not even for a moment:
+        // the framework sends the user to the dialog it waits for.
+        if (w && w->kind == PopupKind::Dialog && w->enabled && focused_ != NumberOf(e.windowID))
+            FocusDialog(NumberOf(e.windowID));
     }
     const bool routed = PointerTarget(e.windowID, e.x, e.y, event.window, event.x, event.y);
     if (down)

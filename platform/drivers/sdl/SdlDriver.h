@@ -33,12 +33,15 @@ public:
     void SetCaption(int window, const std::string& caption) override;
     void DestroyWindow(int window) override;
     void RaiseWindow(int window) override;
+    void EnableWindow(int window, bool enabled) override;
     void Present(int window, const Surface& pixels, const RECT& dirty) override;
     bool WaitEvent(InputEvent& event, int64_t deadlineMs) override;
     bool PollEvent(InputEvent& event) override;
     int64_t NowMs() override { return int64_t(SDL_GetTicks64()); }
     void SetCursor(HCURSOR cursor) override { cursors_->Show(cursor); }
     SIZE ScreenSize() const override;
+    // The frame of the X desktop's window manager, asked once.
+    bool DialogFrame(RECT& frame) const override;
     int ScalePercent() const override;
     bool ChooseOpenFile(const OpenFileRequest& request, std::string& path) override;
     // "x11:<hex id>" on X11; empty on Wayland, where SDL offers no handle
@@ -58,6 +61,7 @@ private:
         PopupKind kind = PopupKind::Dialog;
         int owner = 0;
         bool shown = false;
+        bool enabled = true;
         RECT rect{};  // where the framework has the client area
         // How far the desktop moved the window from where the framework
         // put it (a window manager places and drags dialogs); the windows it
@@ -77,6 +81,9 @@ private:
     // Asks the desktop for a dialog's frame: caption, close box and window
     // menu, no minimise, maximise or resizing, above its owner.
     void AskForDialogFrame(Window& w);
+    // A dialog shown while its owner is disabled is that owner's modal
+    // dialog to the desktop.
+    void MarkModalIfOwnerDisabled(const Window& w);
     void FocusDialog(int window);
     void RestoreFocusAfterPopup(const Window& popup);
     void PresentAll(Window& w);
@@ -104,4 +111,7 @@ private:
     int dragWindow_ = 0;                   // the window the held buttons were pressed in
     unsigned buttonsDown_ = 0;             // bit per button
     int focused_ = 0;                      // the dialog window with the keyboard focus
+    mutable bool dialogFrameAsked_ = false;
+    mutable bool dialogFrameKnown_ = false;
+    mutable RECT dialogFrame_{};
 };
