@@ -382,11 +382,9 @@ PortalFileChooser::Outcome PortalFileChooser::OpenFile(const Request& request, s
                 return Outcome::Failed;
             }
             dbus_message_iter_get_basic(&args, &response);
-            if (response == 1) return Outcome::Cancelled;
-            if (response != 0) {
-                error = "the file chooser ended without a choice";
-                return Outcome::Failed;
-            }
+            // 1: cancelled; 2: closed otherwise (Escape, its close box):
+            // either way the user chose nothing.
+            if (response != 0) return Outcome::Cancelled;
             std::string uri;
             if (!dbus_message_iter_next(&args) || !FirstUri(&args, uri)) {
                 error = "the file chooser's answer names no file";

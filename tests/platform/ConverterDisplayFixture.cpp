@@ -61,7 +61,9 @@ void ConverterDisplayFixture::TearDown() {
 std::string ConverterDisplayFixture::Environment(const std::string& ui) const {
     const std::string scale =
         ui == "offscreen" && !offscreenScale.empty() ? "PDFIMPORT_SCALE=" + offscreenScale + " " : "";
-    const std::string dialog = fileDialog.empty() ? "" : "PDFIMPORT_FILE_DIALOG=" + fileDialog + " ";
+    // Offscreen runs script the built-in dialog, whatever the display gets.
+    const std::string kind = ui == "offscreen" ? "builtin" : fileDialog;
+    const std::string dialog = kind.empty() ? "" : "PDFIMPORT_FILE_DIALOG=" + kind + " ";
     const std::string session = ui == "offscreen" ? "" : sessionEnvironment;
     return "cd '" + folder.Path() + "' && " + session + "TMPDIR='" + Temp() + "' LSAN_OPTIONS=suppressions='" +
            folder.File("lsan.supp") + "' PDFIMPORT_UI=" + ui + " " + dialog + scale;

@@ -2,6 +2,8 @@
 // Usage: fake_file_chooser RECORD_FILE MODE [URI]
 //   choose URI   answers OpenFile, then the request's Response 0 with URI
 //   cancel       Response 1 (the user cancelled)
+//   dismiss      Response 2 (the chooser was closed otherwise: Escape, its
+//                close box)
 //   silent       answers OpenFile and never responds (records "closed" when
 //                the request is closed)
 //   vanish       answers OpenFile and quits without responding
@@ -173,6 +175,8 @@ int main(int argc, char** argv) {
                     Respond(bus, path, 0, uri);
                 else if (mode == "cancel")
                     Respond(bus, path, 1, nullptr);
+                else if (mode == "dismiss")
+                    Respond(bus, path, 2, nullptr);
                 else if (mode == "vanish") {
                     dbus_message_unref(message);
                     dbus_connection_close(bus);

@@ -234,4 +234,91 @@ TEST_F(ConverterOnDesktopTest, OpensCentredAtTheScaleTheDesktopAsksFor) {
     }
 }
 
+// The desktop's own file chooser: the portal with its GTK back end.
+class ConverterWithDesktopChooserTest : public ConverterOnDesktopTest {
+protected:
+    void SetUp() override {
+        ConverterOnDesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const std::string missing = DesktopSession::MissingPortal();
+        if (!missing.empty()) GTEST_SKIP() << "the desktop portal cannot run here, missing: " << missing;
+        // As without a choice: the portal when the bus offers it.
+        fileDialog.clear();
+    }
+
+    // The file dialog "..." opened, once it has the focus.
+    unsigned long OpenChooser(const Rect& browse) {
+        EXPECT_TRUE(x.Xdo("mousemove " + At(browse) + " click 1 mousemove 0 0"));
+        const unsigned long chooser = WaitForWindow("Open");
+        EXPECT_TRUE(chooser && WaitForFocus("Open")) << session.Logs() << ReadFile(folder.File("err.txt"));
+        // The chooser takes keys once it has drawn itself.
+        Settle();
+        return chooser;
+    }
+    long ProcessOf(unsigned long client) const {
+        const std::vector<long> pid = x.Property(client, "_NET_WM_PID");
+        return pid.empty() ? -1 : pid[0];
+    }
+};
+
+TEST_F(ConverterWithDesktopChooserTest, ChooserOpensOverTheWindowAndItsChoiceArrivesInTheEditAndThePreview) {
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    ASSERT_TRUE(session.StartPortal()) << session.Logs();
+    const std::map<std::string, Rect> controls = OffscreenControls();
+    ASSERT_TRUE(controls.count("window") && controls.count("page:1006") && controls.count("page:1032"));
+    const Rect client = controls.at("window"), browse = controls.at("page:1006"), edit = controls.at("page:1032");
+    const std::string opened = folder.File("opened.png"), cancelled = folder.File("cancelled.png");
+    const std::string loaded = folder.File("loaded.png");
+    // Once a dialog of ours closed, the keyboard focus is back in the path's
+    // edit; the desktop's chooser leaves it on "...": a click into the edit
+    // puts it in the same place for the comparison.
+    RunOffscreen({"mouse move 0 0", "snapshot " + opened, "click 1006", "key escape", "click 1032", "mouse move 0 0",
+                  "snapshot " + cancelled, "click 1006", "type 1122 " + pdf, "key enter", "click 1032",
+                  "mouse move 0 0", "snapshot " + loaded});
+
+    ASSERT_TRUE(x.Xdo("mousemove 0 0"));
+    ASSERT_TRUE(StartOnDisplay()) << ReadFile(folder.File("err.txt"));
+    ASSERT_EQ(SettlesToSnapshot(opened, client), 0);
+
+    // Cancelled in the chooser: everything as it was.
+    unsigned long chooser = OpenChooser(browse);
+    ASSERT_NE(chooser, 0u);
+    EXPECT_EQ(x.Property(chooser, "WM_TRANSIENT_FOR"), std::vector<long>{long(window)}) << "a dialog of our window";
+    EXPECT_NE(ProcessOf(chooser), long(host)) << "the desktop's chooser, not ours";
+    ASSERT_TRUE(x.Xdo("key Escape"));
+    ASSERT_TRUE(WaitForFocus(kConverterCaption)) << "the chooser closed, and our own dialog did not open";
+    ASSERT_TRUE(x.Xdo("mousemove " + At(edit) + " click 1 mousemove 0 0"));
+    EXPECT_EQ(SettlesToSnapshot(cancelled, client), 0) << "cancelled: the window as before";
+
+    // A path typed into the chooser's location (Ctrl+L) and Enter: the
+    // file is in the edit and its first page in the preview.
+    chooser = OpenChooser(browse);
+    ASSERT_NE(chooser, 0u);
+    ASSERT_TRUE(x.Xdo("key ctrl+l sleep 0.3 type --delay 5 '" + pdf + "'"));
+    ASSERT_TRUE(x.Xdo("sleep 0.3 key Return"));
+    ASSERT_TRUE(WaitForFocus(kConverterCaption)) << session.Logs();
+    ASSERT_TRUE(x.Xdo("mousemove " + At(edit) + " click 1 mousemove 0 0"));
+    EXPECT_EQ(SettlesToSnapshot(loaded, client), 0) << "the chosen file loaded, as offscreen";
+
+    ASSERT_TRUE(x.Xdo("key Escape"));
+    EXPECT_EQ(WaitForHost(), 1) << ReadFile(folder.File("err.txt"));
+}
+
+TEST_F(ConverterWithDesktopChooserTest, WithoutThePortalTheBuiltInDialogAppears) {
+    // The session bus runs, the portal does not.
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    const std::map<std::string, Rect> controls = OffscreenControls();
+    ASSERT_TRUE(controls.count("page:1006"));
+    ASSERT_TRUE(StartOnDisplay()) << ReadFile(folder.File("err.txt"));
+    const unsigned long dialog = OpenChooser(controls.at("page:1006"));
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(ProcessOf(dialog), long(host)) << "our own dialog";
+    EXPECT_EQ(x.Property(dialog, "WM_TRANSIENT_FOR"), std::vector<long>{long(window)});
+    ASSERT_TRUE(x.Xdo("type --delay 2 '" + pdf + "'"));
+    ASSERT_TRUE(x.Xdo("key Return"));
+    ASSERT_TRUE(WaitForFocus(kConverterCaption)) << "the dialog closed";
+    ASSERT_TRUE(x.Xdo("key Escape"));
+    EXPECT_EQ(WaitForHost(), 1) << ReadFile(folder.File("err.txt"));
+}
+
 }  // namespace

@@ -121,6 +121,9 @@ TEST_F(PortalTest, AnswersOtherThanAChoice) {
     };
     const Case cases[] = {
         {{"cancel"}, PortalFileChooser::Outcome::Cancelled, ""},
+        // Escape or the close box in the desktop's own chooser: the user
+        // chose nothing, as with Cancel (our dialog must not show up then).
+        {{"dismiss"}, PortalFileChooser::Outcome::Cancelled, ""},
         {{"vanish"}, PortalFileChooser::Outcome::Failed, "stopped"},
         {{"refuse"}, PortalFileChooser::Outcome::Failed, "refused by the test"},
         {{"choose", "https://example.invalid/a.pdf"}, PortalFileChooser::Outcome::Failed, "not a local file"},
