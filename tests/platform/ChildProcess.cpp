@@ -91,3 +91,12 @@ void ChildProcess::Stop(int graceMs) {
     kill(-m_pid, SIGKILL);
     m_pid = -1;
 }
+
+std::string ChildProcess::ShellAssignments(const std::vector<std::string>& env) {
+    std::string prefix;
+    for (const std::string& variable : env) {
+        const size_t equals = variable.find('=');
+        prefix += variable.substr(0, equals + 1) + "'" + variable.substr(equals + 1) + "' ";
+    }
+    return prefix;
+}

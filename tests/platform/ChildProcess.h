@@ -29,6 +29,9 @@ public:
     // Ends it (SIGTERM, then SIGKILL after `graceMs`) and waits for it.
     void Stop(int graceMs = 3000);
 
+    // "NAME='value' ..." of "NAME=value" items, to start a shell command with.
+    static std::string ShellAssignments(const std::vector<std::string>& env);
+
 private:
     bool Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int outputFd, bool quiet,
                int closeFd);

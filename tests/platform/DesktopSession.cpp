@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "WaitUntil.h"
 #include "XvfbDisplay.h"
 
 namespace {
@@ -27,13 +28,6 @@ std::string Missing(const std::vector<std::string>& programs) {
 }
 
 // Polls `done` for up to ten seconds.
-bool Within10s(const std::function<bool()>& done) {
-    for (int i = 0; i < 200; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
 
 }  // namespace
 
@@ -72,14 +66,7 @@ void DesktopSession::Stop() {
     m_folder.reset();
 }
 
-std::string DesktopSession::ShellEnvironment() const {
-    std::string prefix;
-    for (const std::string& variable : m_environment) {
-        const size_t equals = variable.find('=');
-        prefix += variable.substr(0, equals + 1) + "'" + variable.substr(equals + 1) + "' ";
-    }
-    return prefix;
-}
+std::string DesktopSession::ShellEnvironment() const { return ChildProcess::ShellAssignments(m_environment); }
 
 std::string DesktopSession::Logs() const {
     std::string text;
@@ -95,14 +82,14 @@ bool DesktopSession::Launch(const std::string& name, const std::vector<std::stri
 }
 
 bool DesktopSession::WaitForBusName(const std::string& name) const {
-    return Within10s([&] { return m_bus.HasOwner(name); });
+    return WaitUntil([&] { return m_bus.HasOwner(name); });
 }
 
 bool DesktopSession::StartWindowManager() {
     // The window manager reads its settings from the settings daemon.
     if (!Launch("xfconfd", {kXfconfDaemon}) || !WaitForBusName("org.xfce.Xfconf")) return false;
     if (!Launch("xfwm4", {"xfwm4", "--compositor=off", "--sm-client-disable"})) return false;
-    return Within10s([this] { return m_display->WindowManagerName() == "Xfwm4"; });
+    return WaitUntil([this] { return m_display->WindowManagerName() == "Xfwm4"; });
 }
 
 bool DesktopSession::StartPortal() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../preview/PdfFixture.h"
 #include "ConverterDisplayFixture.h"
 #include "DesktopSession.h"
 
@@ -264,6 +265,9 @@ protected:
 TEST_F(ConverterWithDesktopChooserTest, ChooserOpensOverTheWindowAndItsChoiceArrivesInTheEditAndThePreview) {
     ASSERT_NO_FATAL_FAILURE(StartDesktop());
     ASSERT_TRUE(session.StartPortal()) << session.Logs();
+    // A name in a script of its own, as the chooser hands it over.
+    pdf = folder.File("\xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD \xC3\xA9tage.pdf");
+    WritePdf(pdf, std::vector<PdfPageSpec>(3));
     const std::map<std::string, Rect> controls = OffscreenControls();
     ASSERT_TRUE(controls.count("window") && controls.count("page:1006") && controls.count("page:1032"));
     const Rect client = controls.at("window"), browse = controls.at("page:1006"), edit = controls.at("page:1032");
@@ -294,6 +298,7 @@ TEST_F(ConverterWithDesktopChooserTest, ChooserOpensOverTheWindowAndItsChoiceArr
     // file is in the edit and its first page in the preview.
     chooser = OpenChooser(browse);
     ASSERT_NE(chooser, 0u);
+    ASSERT_TRUE(x.MapCharacters(pdf));
     ASSERT_TRUE(x.Xdo("key ctrl+l sleep 0.3 type --delay 5 '" + pdf + "'"));
     ASSERT_TRUE(x.Xdo("sleep 0.3 key Return"));
     ASSERT_TRUE(WaitForFocus(kConverterCaption)) << session.Logs();
