@@ -62,7 +62,9 @@ bool XvfbDisplay::Start(int width, int height) {
     unsetenv("WAYLAND_DISPLAY");
     display_ = XOpenDisplay(name_.c_str());
     XSetErrorHandler(IgnoreErrors);
-    return display_ != nullptr;
+    if (!display_) return false;
+    RememberSpareKeys();
+    return true;
 }
 
 void XvfbDisplay::Stop() {
@@ -148,6 +150,16 @@ unsigned long XvfbDisplay::FocusWindow() const {
     return focus;
 }
 
+void XvfbDisplay::RememberSpareKeys() {
+    m_spareKeys.clear();
+    int first = 0, perCode = 0;
+    const std::vector<unsigned long> map = KeyboardMapping(first, perCode);
+    for (size_t code = 0; perCode > 0 && code < map.size() / size_t(perCode); ++code)
+        if (std::all_of(map.begin() + code * perCode, map.begin() + (code + 1) * perCode,
+                        [](unsigned long symbol) { return symbol == NoSymbol; }))
+            m_spareKeys.push_back(first + int(code));
+}
+
 bool XvfbDisplay::SetResources(const std::string& resources) const {
     if (!display_) return false;
     // Our own connection stays open, so the server keeps the property for
@@ -159,33 +171,53 @@ bool XvfbDisplay::SetResources(const std::string& resources) const {
     return true;
 }
 
+std::vector<unsigned long> XvfbDisplay::KeyboardMapping(int& first, int& perCode) const {
+    int last = 0;
+    XDisplayKeycodes(display_, &first, &last);
+    std::vector<unsigned long> symbols;
+    KeySym* map = XGetKeyboardMapping(display_, KeyCode(first), last - first + 1, &perCode);
+    if (!map) return symbols;
+    symbols.assign(map, map + size_t(last - first + 1) * size_t(perCode));
+    XFree(map);
+    return symbols;
+}
+
 bool XvfbDisplay::MapCharacters(const std::string& text) const {
     if (!display_) return false;
-    int first = 0, last = 0, perCode = 0;
-    XDisplayKeycodes(display_, &first, &last);
-    KeySym* map = XGetKeyboardMapping(display_, KeyCode(first), last - first + 1, &perCode);
-    if (!map) return false;
-    std::vector<int> spare;
-    for (int code = first; code <= last; ++code) {
-        bool empty = true;
-        for (int k = 0; k < perCode; ++k) empty &= map[(code - first) * perCode + k] == NoSymbol;
-        if (empty) spare.push_back(code);
-    }
-    XFree(map);
-    size_t next = 0;
+    // The keysyms of the text's characters beyond ASCII, each once: Latin-1
+    // keysyms are the code points, the others are Unicode keysyms.
+    std::vector<unsigned long> wanted;
     for (size_t pos = 0; pos < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[pos]);
         const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         if (length > 1 && pos + length <= text.size()) {
             unsigned code = lead & (0x7F >> length);
             for (size_t k = 1; k < length; ++k) code = (code << 6) | (text[pos + k] & 0x3F);
-            // Latin-1 keysyms are the code points; the others are Unicode keysyms.
-            KeySym symbols[2];
-            symbols[0] = symbols[1] = code < 0x100 ? code : 0x1000000 + code;
-            if (next == spare.size()) return false;
-            XChangeKeyboardMapping(display_, spare[next++], 2, symbols, 1);
+            const unsigned long symbol = code < 0x100 ? code : 0x1000000 + code;
+            if (std::find(wanted.begin(), wanted.end(), symbol) == wanted.end()) wanted.push_back(symbol);
         }
         pos += length;
+    }
+    int first = 0, perCode = 0;
+    const std::vector<unsigned long> map = KeyboardMapping(first, perCode);
+    if (map.empty()) return false;
+    const auto holds = [&](int code, unsigned long symbol) {
+        const auto key = map.begin() + (code - first) * perCode;
+        return std::find(key, key + perCode, symbol) != key + perCode;
+    };
+    // A character that has a key already keeps it; the spare keys that hold
+    // none of the text's characters take the others.
+    std::vector<unsigned long> missing;
+    for (unsigned long symbol : wanted)
+        if (std::find(map.begin(), map.end(), symbol) == map.end()) missing.push_back(symbol);
+    std::vector<int> free;
+    for (int code : m_spareKeys)
+        if (std::none_of(wanted.begin(), wanted.end(), [&](unsigned long symbol) { return holds(code, symbol); }))
+            free.push_back(code);
+    if (missing.size() > free.size()) return false;
+    for (size_t i = 0; i < missing.size(); ++i) {
+        KeySym symbols[2] = {missing[i], missing[i]};
+        XChangeKeyboardMapping(display_, free[i], 2, symbols, 1);
     }
     XSync(display_, False);
     return true;

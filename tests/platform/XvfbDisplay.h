@@ -70,12 +70,22 @@ public:
     // Gives every character of the UTF-8 text beyond ASCII a key of its own,
     // as a keyboard of that language has. xdotool would otherwise lend a key
     // to each such character for the moment of the press and take it back
-    // before the client has read the event, which then types nothing.
+    // before the client has read the event, which then types nothing. The
+    // server's keyboard has few keys without symbols (19 here): the keys
+    // given to an earlier text's characters are taken back for this one's,
+    // so that text must have been typed already. False when the text has
+    // more new characters than there are spare keys.
     bool MapCharacters(const std::string& text) const;
 
 private:
+    // The keys without symbols when the server started, and the keyboard's
+    // symbols (perCode for each key from `first` on).
+    void RememberSpareKeys();
+    std::vector<unsigned long> KeyboardMapping(int& first, int& perCode) const;
+
     pid_t pid_ = -1;
     std::string name_;
     _XDisplay* display_ = nullptr;
     std::vector<std::pair<unsigned long, int>> focusIns_;  // window, count
+    std::vector<int> m_spareKeys;
 };

@@ -143,35 +143,55 @@ TEST_F(ConverterDisplayTest, EscapeCancels) {
 }
 
 // Names as a user types them on a real keyboard in their own language: the
-// desktop's text input brings each character whole. (A byte that is no UTF-8
-// cannot be typed; the offscreen tests cover such names, and Chinese and
-// emoji names, which do not type yet under Xvfb here.)
-TEST_F(ConverterDisplayTest, NamesTypedInEveryScriptOpenShowAndReachTheHost) {
+// desktop's text input brings each character whole, and editing the name in
+// the path edit takes whole characters out and puts them back. (A byte that
+// is no UTF-8 cannot be typed; the offscreen tests cover such names.)
+TEST_F(ConverterDisplayTest, NamesTypedInEveryScriptOpenShowEditAndReachTheHost) {
     const struct {
         const char* what;
         std::string name;
+        int lefts;            // Left presses from the end of the path before Backspace
+        std::string removed;  // the character that Backspace takes
     } names[] = {
-        {"German", "Grundri\xC3\x9F \xC3\xA4 \xC3\x96.pdf"},
-        {"French, accent combined", "Plan e\xCC\x81tage.pdf"},
-        {"Cyrillic", "\xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD \xD1\x8D\xD1\x82\xD0\xB0\xD0\xB6\xD0\xB0.pdf"},
-        {"Greek", "\xCE\x9A\xCE\xAC\xCF\x84\xCE\xBF\xCF\x88\xCE\xB7.pdf"},
+        {"German", "Grundri\xC3\x9F \xC3\xA4 \xC3\x96.pdf", 6, "\xC3\xA4"},
+        {"French, accent combined", "Plan e\xCC\x81tage.pdf", 8, "e\xCC\x81"},
+        {"Cyrillic", "\xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD \xD1\x8D\xD1\x82\xD0\xB0\xD0\xB6\xD0\xB0.pdf", 5, "\xD0\xB6"},
+        {"Greek", "\xCE\x9A\xCE\xAC\xCF\x84\xCE\xBF\xCF\x88\xCE\xB7.pdf", 5, "\xCF\x88"},
+        {"Chinese", "\xE5\xB9\xB3\xE9\x9D\xA2\xE5\x9B\xBE.pdf", 5, "\xE9\x9D\xA2"},
+        {"emoji", "Plan \xF0\x9F\x98\x80 A.pdf", 6, "\xF0\x9F\x98\x80"},
     };
     const std::string dump = folder.File("controls.txt");
     RunOffscreen({"dump " + dump});
     const std::map<std::string, Rect> controls = ControlsOfDump(ReadFile(dump));
-    ASSERT_TRUE(controls.count("window") && controls.count("page:1006") && controls.count("1")) << ReadFile(dump);
+    ASSERT_TRUE(controls.count("window") && controls.count("page:1006") && controls.count("page:1032") &&
+                controls.count("1"))
+        << ReadFile(dump);
+    const Rect pathEdit = controls.at("page:1032");
     for (const auto& n : names) {
         SCOPED_TRACE(n.what);
         pdf = folder.File(n.name);
         WritePdf(pdf, std::vector<PdfPageSpec>(2));
-        const std::string shown = folder.File("shown.png");
-        RunOffscreen(
-            {"click 1006", "type 1122 " + pdf, "key enter", "mouse move 0 0", "snapshot " + shown, "key escape"});
+        const std::string shown = folder.File("shown.png"), edited = folder.File("edited.png");
+        std::vector<std::string> editing{"click 1032", "key End"};
+        editing.insert(editing.end(), size_t(n.lefts), "key Left");
+        editing.push_back("key Backspace");
+        std::vector<std::string> script{"click 1006", "type 1122 " + pdf, "key enter", "mouse move 0 0",
+                                        "snapshot " + shown};
+        script.insert(script.end(), editing.begin(), editing.end());
+        script.insert(script.end(), {"mouse move 0 0", "snapshot " + edited, "key escape"});
+        RunOffscreen(script);
         ASSERT_TRUE(StartOnDisplay());
         ASSERT_NO_FATAL_FAILURE(LoadThroughFileDialog(controls.at("page:1006")));
         ASSERT_TRUE(x.Xdo("mousemove 0 0"));
         // The path edit shows the name and the preview page 1, as offscreen.
         EXPECT_EQ(SettlesToSnapshot(shown, controls.at("window")), 0);
+        // One Backspace in the middle of the name takes one whole character,
+        // as offscreen; typing it again gives back the name's exact bytes.
+        ASSERT_TRUE(x.Xdo("mousemove " + At(pathEdit) + " click 1 key End"));
+        for (int i = 0; i < n.lefts; ++i) ASSERT_TRUE(x.Xdo("key Left"));
+        ASSERT_TRUE(x.Xdo("key BackSpace mousemove 0 0"));
+        EXPECT_EQ(SettlesToSnapshot(edited, controls.at("window")), 0);
+        ASSERT_TRUE(x.Xdo("type '" + n.removed + "'"));
         ASSERT_TRUE(x.Xdo("mousemove " + At(controls.at("1")) + " click 1"));
         EXPECT_EQ(WaitForHost(), 0) << ReadFile(folder.File("err.txt"));
         const std::string result = ReadFile(Temp() + "PDFInfo.dat");
