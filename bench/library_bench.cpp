@@ -140,16 +140,19 @@ void PlainPngDecode(const Bytes& file, Bytes& pixels) {
     png_destroy_read_struct(&png, &info, nullptr);
 }
 
-// libtiff over a memory block.
+// libtiff over a memory block: a file being written, or one read where it lies.
 struct TiffMemory {
     Bytes data;
+    const Bytes* file = nullptr;  // when reading
     size_t position = 0;
+    const Bytes& Contents() const { return file ? *file : data; }
 };
 
 tmsize_t TiffRead(thandle_t h, void* buffer, tmsize_t size) {
     TiffMemory* m = static_cast<TiffMemory*>(h);
-    size_t n = std::min(size_t(size), m->data.size() - std::min(m->position, m->data.size()));
-    std::memcpy(buffer, m->data.data() + m->position, n);
+    const Bytes& contents = m->Contents();
+    size_t n = std::min(size_t(size), contents.size() - std::min(m->position, contents.size()));
+    std::memcpy(buffer, contents.data() + m->position, n);
     m->position += n;
     return tmsize_t(n);
 }
@@ -166,13 +169,13 @@ toff_t TiffSeek(thandle_t h, toff_t offset, int whence) {
     TiffMemory* m = static_cast<TiffMemory*>(h);
     m->position = whence == SEEK_SET   ? size_t(offset)
                   : whence == SEEK_CUR ? m->position + offset
-                                       : m->data.size() + offset;
+                                       : m->Contents().size() + offset;
     return m->position;
 }
 
 int TiffClose(thandle_t) { return 0; }
 
-toff_t TiffSize(thandle_t h) { return static_cast<TiffMemory*>(h)->data.size(); }
+toff_t TiffSize(thandle_t h) { return static_cast<TiffMemory*>(h)->Contents().size(); }
 
 int TiffMap(thandle_t, void**, toff_t*) { return 0; }
 
@@ -205,7 +208,7 @@ Bytes PlainTiffEncode(const Bytes& rgb, uint16_t compression) {
 
 void PlainTiffDecode(const Bytes& file, Bytes& pixels) {
     TiffMemory memory;
-    memory.data = file;
+    memory.file = &file;
     TIFF* tif = TiffOpen(memory, "r");
     uint32_t width = 0, height = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);

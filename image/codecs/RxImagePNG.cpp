@@ -9,6 +9,7 @@
 
 #include "image/RxFile.h"
 #include "image/RxIOFile.h"
+#include "image/codecs/ChannelOrder.h"
 #include "image/codecs/CodecFrame.h"
 
 // libpng reports fatal errors by jumping back to the last setjmp on the
@@ -75,9 +76,10 @@ void FlushData(png_structp png) {
 // set: the shape of the delivered rows and the chunks that shape the image.
 struct RxImagePNG::Layout {
     png_uint_32 width, height;
-    int colorType;  // of the file
-    int bitDepth;   // of the delivered rows
-    int channels;   // of the delivered rows
+    int colorType;        // of the file
+    bool swapRedAndBlue;  // the delivered rows are red, green, blue
+    int bitDepth;         // of the delivered rows
+    int channels;         // of the delivered rows
     size_t rowBytes;
     int passes;
     bool hasPhys;
@@ -134,7 +136,11 @@ bool ReadLayout(PngJob* job, RxImagePNG::Layout* layout) {
         }
     }
     if (bitDepth == 16) png_set_strip_16(png);
-    if (colorType & PNG_COLOR_MASK_COLOR) png_set_bgr(png);
+    // Plain colour rows are read straight into the image and turned to blue,
+    // green, red there, faster than libpng turns them; the others (with
+    // alpha, or interlaced: passes fill a row in several reads) by libpng.
+    layout->swapRedAndBlue = colorType == PNG_COLOR_TYPE_RGB && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+    if ((colorType & PNG_COLOR_MASK_COLOR) && !layout->swapRedAndBlue) png_set_bgr(png);
     layout->passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
@@ -160,9 +166,12 @@ bool ReadLayout(PngJob* job, RxImagePNG::Layout* layout) {
     return true;
 }
 
-// Reads every pass of every row into `rows`, top row first. False on a
-// library error, or with `*cancelled` set when the escape flag was raised.
-bool ReadRows(PngJob* job, int passes, png_uint_32 height, png_bytepp rows, const LONG* escape, bool* cancelled) {
+// Reads every pass of every row into `rows`, top row first, turning
+// `swapPixels` red-green-blue pixels at the start of each row to blue, green,
+// red. False on a library error, or with `*cancelled` set when the escape
+// flag was raised.
+bool ReadRows(PngJob* job, int passes, png_uint_32 height, png_bytepp rows, size_t swapPixels, const LONG* escape,
+              bool* cancelled) {
     if (setjmp(png_jmpbuf(job->png))) return false;
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y) {
@@ -171,6 +180,7 @@ bool ReadRows(PngJob* job, int passes, png_uint_32 height, png_bytepp rows, cons
                 return false;
             }
             png_read_row(job->png, rows[y], nullptr);
+            if (swapPixels) ChannelOrder::SwapRedAndBlue(rows[y], rows[y], swapPixels);
         }
     }
     return true;
@@ -226,7 +236,8 @@ bool RxImagePNG::Decode(RxFile* file) {
             }
         }
         bool cancelled = false;
-        if (!ReadRows(job.get(), layout->passes, layout->height, rows.data(), &info.escape, &cancelled)) {
+        const size_t swapPixels = layout->swapRedAndBlue ? size_t(layout->width) : 0;
+        if (!ReadRows(job.get(), layout->passes, layout->height, rows.data(), swapPixels, &info.escape, &cancelled)) {
             if (cancelled) throw CodecError(CodecError::kCancelled);
             throw CodecError(std::string(job->message));
         }

@@ -9,6 +9,7 @@
 #include "image/RxFile.h"
 #include "image/RxIOFile.h"
 #include "image/RxMemFile.h"
+#include "image/codecs/ChannelOrder.h"
 #include "image/codecs/CodecFrame.h"
 #include "image/codecs/TiffFileClient.h"
 
@@ -45,28 +46,6 @@ constexpr char kNoImages[] = "multipage TIFF, no images!";
 struct FreeBlock {
     void operator()(void* block) const { std::free(block); }
 };
-
-// Blue-green-red pixels to red-green-blue or back, a word at a time: each
-// pixel is read with the first byte of the next one and written with one
-// byte too many, which the next pixel overwrites; the last pixel goes byte by
-// byte. Byte by byte throughout, the swap cost as much as libtiff itself on
-// uncompressed files.
-void SwapRedAndBlue(const BYTE* source, uint8_t* target, uint32_t width) {
-    uint32_t x = 0;
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    for (; x + 1 < width; ++x, source += 3, target += 3) {
-        uint32_t pixel;
-        std::memcpy(&pixel, source, sizeof(pixel));
-        pixel = __builtin_bswap32(pixel) >> 8;
-        std::memcpy(target, &pixel, sizeof(pixel));
-    }
-#endif
-    for (; x < width; ++x, source += 3, target += 3) {
-        target[0] = source[2];
-        target[1] = source[1];
-        target[2] = source[0];
-    }
-}
 
 // Rows go to and from the file top row first, which is the last in memory:
 // the processor's prefetching follows rising addresses only, so the coming
@@ -359,7 +338,7 @@ void RxImageTIF::StoreRow(const PageTags& tags, const uint8_t* source, uint32_t 
     }
     BYTE* plane = alpha ? alpha + size_t(stored) * tags.width : nullptr;
     if (tags.bits == 8 && tags.samples == 3) {
-        SwapRedAndBlue(source, target, tags.width);
+        ChannelOrder::SwapRedAndBlue(source, target, tags.width);
         return;
     }
     if (tags.bits == 8) {
@@ -564,7 +543,7 @@ void RxImageTIF::WritePage(TiffFileClient& client, int page, int pages, bool mul
         const BYTE* source = info.bits + size_t(stored) * info.effWidth;
         if (stored >= kPrefetchRows) PrefetchRow(source - size_t(kPrefetchRows) * info.effWidth, info.effWidth);
         if (bpp == 24 && !withAlpha) {
-            SwapRedAndBlue(source, row.data(), width);
+            ChannelOrder::SwapRedAndBlue(source, row.data(), width);
         } else if (bpp == 24) {
             const BYTE* plane = alpha + size_t(stored) * width;
             uint8_t* out = row.data();

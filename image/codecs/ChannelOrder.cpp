@@ -1,0 +1,54 @@
+#include "image/codecs/ChannelOrder.h"
+
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
+namespace {
+
+#if defined(__x86_64__)
+// Five pixels at a time with one byte shuffle, out of sixteen bytes whose
+// last, the next pixel's first, is written back as it was read and done
+// again by the next step; so the pixels can be swapped in place. Each step
+// reads its bytes before the previous step writes, as reading bytes that an
+// overlapping store has just written stalls. Returns the bytes done.
+__attribute__((target("ssse3"))) size_t SwapFives(const uint8_t* source, uint8_t* target, size_t bytes) {
+    if (bytes < 16) return 0;
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    size_t at = 0;
+    __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    for (; at + 15 + 16 <= bytes; at += 15) {
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at + 15));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), _mm_shuffle_epi8(pixels, order));
+        pixels = next;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), _mm_shuffle_epi8(pixels, order));
+    return at + 15;
+}
+
+// The byte shuffle came with SSSE3, which some older 64-bit processors lack.
+bool CanShuffle() {
+    static const bool can = __builtin_cpu_supports("ssse3");
+    return can;
+}
+#endif
+
+}  // namespace
+
+namespace ChannelOrder {
+
+void SwapRedAndBlue(const uint8_t* source, uint8_t* target, size_t count) {
+    const size_t bytes = count * 3;
+    size_t at = 0;
+#if defined(__x86_64__)
+    if (CanShuffle()) at = SwapFives(source, target, bytes);
+#endif
+    for (; at < bytes; at += 3) {
+        const uint8_t blue = source[at];
+        target[at] = source[at + 2];
+        target[at + 1] = source[at + 1];
+        target[at + 2] = blue;
+    }
+}
+
+}  // namespace ChannelOrder

@@ -1,0 +1,35 @@
+// Turning red-green-blue rows into blue-green-red ones, copying or in place.
+
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "image/codecs/ChannelOrder.h"
+
+namespace {
+
+constexpr uint8_t kGuard = 0xA5;
+
+TEST(ChannelOrder, SwapsTheFirstAndThirdByteOfEveryPixelAndNothingAfter) {
+    // Counts below, at and around the sixteen bytes worked on at a time.
+    for (size_t count : {0u, 1u, 4u, 5u, 6u, 10u, 11u, 15u, 16u, 2000u, 2001u}) {
+        std::vector<uint8_t> source(count * 3 + 16, kGuard);
+        for (size_t i = 0; i < count * 3; ++i) source[i] = uint8_t(i * 7 + 3);
+        std::vector<uint8_t> copied(source.size(), kGuard);
+        ChannelOrder::SwapRedAndBlue(source.data(), copied.data(), count);
+        std::vector<uint8_t> inPlace = source;
+        ChannelOrder::SwapRedAndBlue(inPlace.data(), inPlace.data(), count);
+        for (size_t p = 0; p < count; ++p)
+            for (size_t c = 0; c < 3; ++c) {
+                ASSERT_EQ(copied[p * 3 + c], source[p * 3 + 2 - c]) << count << " pixel " << p;
+                ASSERT_EQ(inPlace[p * 3 + c], source[p * 3 + 2 - c]) << count << " pixel " << p << " in place";
+            }
+        for (size_t i = count * 3; i < source.size(); ++i) {
+            ASSERT_EQ(copied[i], kGuard) << count;
+            ASSERT_EQ(inPlace[i], kGuard) << count;
+        }
+    }
+}
+
+}  // namespace
