@@ -1,13 +1,15 @@
 // Decode and encode speed of the native codecs (BMP, GIF, TGA, PCX) against
 // independent references on the same files: giflib for GIF decoding, Pillow
 // (Debian's python3-pil, run as a child process) for everything else. Prints
-// a decode and an encode figure per file, the best of several runs.
+// a decode and an encode figure per file: on both sides the median processor
+// time of the work alone (Pillow's start not counted) over several runs,
+// after one that warms the caches.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -22,17 +24,26 @@
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 constexpr LONG kWidth = 1600, kHeight = 1200;
 
-double BestSeconds(const std::function<void()>& work) {
-    double best = 1e9;
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The median processor time of several runs, after one that warms the caches.
+double MedianSeconds(const std::function<void()>& work) {
+    work();
+    std::vector<double> times;
     for (int i = 0; i < kRuns; ++i) {
-        auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(ThreadSeconds() - start);
     }
-    return best;
+    std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
+    return times[kRuns / 2];
 }
 
 // A scanned-drawing-like picture: flat paper, lines, a shaded area and noise.
@@ -79,7 +90,7 @@ int ReadGif(GifFileType* gif, GifByteType* buffer, int length) {
 }
 
 double GiflibDecode(const std::vector<BYTE>& data) {
-    return BestSeconds([&] {
+    return MedianSeconds([&] {
         GifSource source{&data, 0};
         int error = 0;
         GifFileType* gif = DGifOpen(&source, ReadGif, &error);
@@ -94,8 +105,9 @@ std::map<std::string, std::pair<double, double>> PillowTimes(const std::string& 
                                                              const std::vector<std::string>& names) {
     std::ostringstream script;
     script << "import io, sys, time\nfrom PIL import Image\n"
-           << "def best(f):\n    t = 9e9\n    for _ in range(" << kRuns << "):\n"
-           << "        s = time.perf_counter(); f(); t = min(t, time.perf_counter() - s)\n    return t\n"
+           << "def median(f):\n    f()\n    t = []\n    for _ in range(" << kRuns << "):\n"
+           << "        s = time.thread_time(); f(); t.append(time.thread_time() - s)\n"
+           << "    return sorted(t)[len(t) // 2]\n"
            << "for name in sys.argv[1:]:\n"
            << "    path = '" << directory << "/' + name\n"
            << "    def load():\n        with Image.open(path) as im: im.load()\n"
@@ -103,7 +115,7 @@ std::map<std::string, std::pair<double, double>> PillowTimes(const std::string& 
            << "    fmt = im.format\n"
            << "    opts = {'rle': True} if 'rle' in name else {}\n"
            << "    def save():\n        im.save(io.BytesIO(), format=fmt, **opts)\n"
-           << "    print(name, best(load), best(save))\n";
+           << "    print(name, median(load), median(save))\n";
     std::string scriptName = directory + "/pillow_times.py";
     if (FILE* f = std::fopen(scriptName.c_str(), "w")) {
         std::fputs(script.str().c_str(), f);
@@ -157,11 +169,11 @@ int main() {
         }
         names.push_back(c.name);
         std::vector<BYTE> data = ReadFile(file);
-        ourDecode[c.name] = BestSeconds([&] {
+        ourDecode[c.name] = MedianSeconds([&] {
             RxImage image;
             if (!image.Decode(data.data(), DWORD(data.size()), c.type)) std::fprintf(stderr, "decode failed\n");
         });
-        ourEncode[c.name] = BestSeconds([&] {
+        ourEncode[c.name] = MedianSeconds([&] {
             BYTE* buffer = nullptr;
             LONG size = 0;
             if (c.image->Encode(buffer, size, c.type)) std::free(buffer);
@@ -173,7 +185,7 @@ int main() {
                           "/picture24.tga').save('" + rle + "', rle=True)\"";
     if (std::system(command.c_str()) == 0) {
         std::vector<BYTE> data = ReadFile(rle);
-        ourDecode["picture24-rle.tga"] = BestSeconds([&] {
+        ourDecode["picture24-rle.tga"] = MedianSeconds([&] {
             RxImage image;
             image.Decode(data.data(), DWORD(data.size()), RXIMAGE_FORMAT_TGA);
         });
@@ -188,11 +200,11 @@ int main() {
         const double refDecode = gif                  ? GiflibDecode(ReadFile(directory + "/" + name))
                                  : pillow.count(name) ? pillow[name].first
                                                       : -1;
-        bench::Result(group, name + " decode", ourDecode[name] * 1e3, "ms", gif ? "giflib" : "Pillow",
+        bench::Result(group, name + " decode", ourDecode[name] * 1e3, "ms cpu", gif ? "giflib" : "Pillow",
                       refDecode > 0 ? refDecode * 1e3 : -1);
         // Our encoder writes no run-length TGA, so that file has no encode figure.
         if (ourEncode[name] > 0)
-            bench::Result(group, name + " encode", ourEncode[name] * 1e3, "ms", "Pillow",
+            bench::Result(group, name + " encode", ourEncode[name] * 1e3, "ms cpu", "Pillow",
                           pillow.count(name) ? pillow[name].second * 1e3 : -1);
     }
     std::string cleanup = "rm -rf " + directory;

@@ -98,8 +98,11 @@ struct ImageBlock {
     }
 };
 
-constexpr int kHashSize = 5003;
 constexpr int kMaxCode = 4096;
+// The LZW coder's table of strings, each a prefix code and one more index,
+// is found by open addressing in twice as many slots as codes, which keeps
+// the probe runs short.
+constexpr size_t kHashSlots = 8192;
 constexpr LONG kTileWidth = 17, kTileHeight = 15;
 
 void SkipSubBlocks(RxByteReader& in) {
@@ -150,6 +153,9 @@ bool SamePalette(const RxImage& a, const RxImage& b) {
            std::memcmp(a.GetPalette(), b.GetPalette(), a.GetPaletteSize()) == 0;
 }
 
+// The slot where the search for a string's key starts.
+size_t FirstSlot(int32_t key) { return (uint32_t(key) * 2654435761u) >> 19 & (kHashSlots - 1); }
+
 // The row index and colour of a pixel, for palette images of any depth.
 BYTE IndexAt(const BYTE* row, WORD bpp, LONG x) {
     switch (bpp) {
@@ -157,6 +163,17 @@ BYTE IndexAt(const BYTE* row, WORD bpp, LONG x) {
         case 4: return BYTE((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F);
         default: return BYTE((row[x >> 3] >> (7 - (x & 7))) & 1);
     }
+}
+
+// The palette indices of picture row `row` (counted from the bottom), one
+// byte each: the row itself for 8-bit pictures, else unpacked into `line`.
+const BYTE* IndexRow(RxImage& image, LONG row, std::vector<BYTE>& line) {
+    const BYTE* bits = image.GetBits() + size_t(row) * image.GetEffWidth();
+    const WORD bpp = image.GetBpp();
+    if (bpp == 8) return bits;
+    line.resize(size_t(image.GetWidth()));
+    for (LONG x = 0; x < image.GetWidth(); ++x) line[size_t(x)] = IndexAt(bits, bpp, x);
+    return line.data();
 }
 
 void PutIndex(BYTE* row, WORD bpp, LONG x, BYTE index) {
@@ -670,14 +687,8 @@ void RxImageGIF::Putword(int value) { out->Put16(uint16_t(value)); }
 int RxImageGIF::GifNextPixel() {
     if (sourceX >= source->GetWidth()) {
         if (sourceRow < 0) return -1;
-        const BYTE* row = source->GetBits() + size_t(sourceRow) * source->GetEffWidth();
-        const WORD bpp = source->GetBpp();
-        if (bpp == 8) {
-            std::memcpy(sourceLine.data(), row, sourceLine.size());
-        } else {
-            for (LONG x = 0; x < source->GetWidth(); ++x) sourceLine[size_t(x)] = IndexAt(row, bpp, x);
-        }
-        --sourceRow;
+        const BYTE* indices = IndexRow(*source, sourceRow--, sourceLine);
+        if (indices != sourceLine.data()) std::memcpy(sourceLine.data(), indices, sourceLine.size());
         sourceX = 0;
         if (sourceLine.empty()) return -1;
     }
@@ -704,10 +715,9 @@ void RxImageGIF::StartCodes(int initBits) {
 void RxImageGIF::output(int code) {
     bitAccumulator |= uint32_t(code) << bitCount;
     bitCount += codeBits;
-    while (bitCount >= 8) {
-        char_out(BYTE(bitAccumulator));
-        bitAccumulator >>= 8;
-        bitCount -= 8;
+    for (; bitCount >= 8; bitCount -= 8, bitAccumulator >>= 8) {
+        packet[packetLength++] = BYTE(bitAccumulator);
+        if (packetLength >= 254) flush_char();
     }
     if (code == clearCode) {
         codeBits = initialBits;
@@ -755,50 +765,44 @@ void RxImageGIF::cl_hash() { std::fill(hashTable.begin(), hashTable.end(), -1); 
 
 void RxImageGIF::compressLZW(int initBits) {
     StartCodes(initBits);
-    hashTable.assign(kHashSize, -1);
-    codeTable.assign(kHashSize, 0);
+    // hashTable holds the strings' keys (index << 12 | prefix code), codeTable their codes.
+    hashTable.assign(kHashSlots, -1);
+    codeTable.assign(kHashSlots, 0);
+    int32_t* const keys = hashTable.data();
+    uint16_t* const codes = codeTable.data();
     int tableNext = clearCode + 2;
     output(clearCode);
-    int prefix = GifNextPixel();
-    if (prefix < 0) {
-        output(endCode);
-        return;
-    }
-    for (int pixel = GifNextPixel(); pixel >= 0; pixel = GifNextPixel()) {
-        const int32_t key = (int32_t(pixel) << 12) + prefix;
-        int i = (pixel << 4) ^ prefix;
-        if (hashTable[size_t(i)] == key) {
-            prefix = codeTable[size_t(i)];
-            continue;
-        }
-        if (hashTable[size_t(i)] >= 0) {
-            const int step = i == 0 ? 1 : kHashSize - i;
-            bool found = false;
-            do {
-                i -= step;
-                if (i < 0) i += kHashSize;
-                if (hashTable[size_t(i)] == key) {
-                    found = true;
-                    break;
-                }
-            } while (hashTable[size_t(i)] >= 0);
-            if (found) {
-                prefix = codeTable[size_t(i)];
+    int prefix = -1;  // the code of the string read so far
+    const LONG width = source->GetWidth();
+    for (LONG row = source->GetHeight() - 1; row >= 0 && width > 0; --row) {
+        const BYTE* indices = IndexRow(*source, row, sourceLine);
+        for (LONG x = 0; x < width; ++x) {
+            const int pixel = indices[x];
+            if (prefix < 0) {
+                prefix = pixel;
                 continue;
             }
-        }
-        output(prefix);
-        prefix = pixel;
-        if (tableNext < kMaxCode) {
-            codeTable[size_t(i)] = uint16_t(tableNext++);
-            hashTable[size_t(i)] = key;
-        } else {
-            cl_hash();
-            tableNext = clearCode + 2;
-            output(clearCode);
+            const int32_t key = int32_t(pixel) << 12 | prefix;
+            size_t slot = FirstSlot(key);
+            int32_t found = keys[slot];
+            while (found != key && found >= 0) found = keys[slot = (slot + 1) & (kHashSlots - 1)];
+            if (found == key) {
+                prefix = codes[slot];
+                continue;
+            }
+            output(prefix);
+            prefix = pixel;
+            if (tableNext < kMaxCode) {
+                codes[slot] = uint16_t(tableNext++);
+                keys[slot] = key;
+            } else {
+                cl_hash();
+                tableNext = clearCode + 2;
+                output(clearCode);
+            }
         }
     }
-    output(prefix);
+    if (prefix >= 0) output(prefix);
     output(endCode);
 }
 
