@@ -34,6 +34,7 @@ protected:
 
 private:
     void EnableRangeEdit(bool enable);
+    void RefreshRangeEdit();
 
     ImportOptions& options_;
 };

@@ -201,4 +201,40 @@ TEST_F(ConverterDisplayTest, NamesTypedInEveryScriptOpenShowEditAndReachTheHost)
     }
 }
 
+// A Cyrillic path cut from the path edit, pasted into the range edit, cut
+// there and pasted back goes through the desktop's clipboard and arrives
+// whole at the host.
+TEST_F(ConverterDisplayTest, CyrillicPathCutAndPastedThroughTheRangeEditAndBack) {
+    pdf = folder.File("\xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD.pdf");
+    WritePdf(pdf, std::vector<PdfPageSpec>(2));
+    const std::string dump = folder.File("controls.txt");
+    RunOffscreen({"dump " + dump});
+    const std::map<std::string, Rect> controls = ControlsOfDump(ReadFile(dump));
+    ASSERT_TRUE(controls.count("window") && controls.count("page:1006") && controls.count("page:1032") &&
+                controls.count("page:1012") && controls.count("page:1014") && controls.count("page:1015") &&
+                controls.count("1"))
+        << ReadFile(dump);
+    // Offscreen, the same states come from emptying and typing.
+    const std::string inRange = folder.File("in-range.png"), back = folder.File("back.png");
+    RunOffscreen({"click 1006", "type 1122 " + pdf, "key enter", "click 1032", "key End", "key shift+Home",
+                  "key Delete", "click 1014", "type 1015 " + pdf, "mouse move 0 0", "snapshot " + inRange, "key End",
+                  "key shift+Home", "key Delete", "type 1032 " + pdf, "click 1012", "mouse move 0 0",
+                  "snapshot " + back, "key escape"});
+
+    ASSERT_TRUE(StartOnDisplay());
+    ASSERT_NO_FATAL_FAILURE(LoadThroughFileDialog(controls.at("page:1006")));
+    ASSERT_TRUE(x.Xdo("mousemove " + At(controls.at("page:1032")) + " click 1 key ctrl+a key ctrl+x"));
+    ASSERT_TRUE(x.Xdo("mousemove " + At(controls.at("page:1014")) + " click 1"));
+    ASSERT_TRUE(x.Xdo("mousemove " + At(controls.at("page:1015")) + " click 1 key ctrl+a key ctrl+v mousemove 0 0"));
+    EXPECT_EQ(SettlesToSnapshot(inRange, controls.at("window")), 0) << "the path in the range edit, as offscreen";
+    ASSERT_TRUE(x.Xdo("key ctrl+a key ctrl+x"));
+    ASSERT_TRUE(x.Xdo("mousemove " + At(controls.at("page:1032")) + " click 1 key ctrl+v"));
+    ASSERT_TRUE(x.Xdo("mousemove " + At(controls.at("page:1012")) + " click 1 mousemove 0 0"));
+    EXPECT_EQ(SettlesToSnapshot(back, controls.at("window")), 0) << "the path back in its edit, as offscreen";
+    ASSERT_TRUE(x.Xdo("mousemove " + At(controls.at("1")) + " click 1"));
+    EXPECT_EQ(WaitForHost(), 0) << ReadFile(folder.File("err.txt"));
+    const std::string result = ReadFile(Temp() + "PDFInfo.dat");
+    EXPECT_EQ(result.rfind("InputFile:" + pdf + "\r\nRanglist:", 0), 0u) << result;
+}
+
 }  // namespace
