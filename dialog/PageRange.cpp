@@ -6,18 +6,9 @@
 
 #include "dialog/DecimalText.h"
 #include "dialog/ImportOptions.h"
+#include "platform/TextHelper.h"
 
 namespace {
-
-bool IsTrimmedSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-std::string Trimmed(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsTrimmedSpace(text[begin])) ++begin;
-    while (end > begin && IsTrimmedSpace(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
 
 // Collects the pages of one parse, in order, repeats included until the
 // list is full; after that only pages not yet listed are added.
@@ -64,7 +55,7 @@ std::string FormatPageRef(const PageObjectRef& ref, int pageIndex) {
 std::vector<uint16_t> ParsePageRange(const std::string& text, int pageCount) {
     PageListBuilder pageList(pageCount);
     // The text is a C string to the user; nothing after a zero byte counts.
-    const std::string trimmed = Trimmed(text.substr(0, std::strlen(text.c_str())));
+    const std::string trimmed = TextHelper::Trim(text.substr(0, std::strlen(text.c_str())), TextHelper::kBlanks);
     size_t start = 0;
     size_t comma;
     while ((comma = trimmed.find(',', start)) != std::string::npos) {

@@ -4,24 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-// Wide names are converted to the multibyte encoding of the locale (UTF-8 on
-// this platform) before opening.
-bool NarrowName(const wchar_t* wide, std::string* narrow) {
-    if (!wide) return false;
-    std::mbstate_t state{};
-    const wchar_t* source = wide;
-    size_t length = std::wcsrtombs(nullptr, &source, 0, &state);
-    if (length == size_t(-1)) return false;
-    narrow->assign(length, '\0');
-    source = wide;
-    state = std::mbstate_t{};
-    std::wcsrtombs(&(*narrow)[0], &source, length + 1, &state);
-    return true;
-}
-
-}  // namespace
+#include "platform/TextHelper.h"
 
 RxIOFile::RxIOFile(FILE* stream) : fp(stream), closeOnRelease(stream == nullptr) {}
 
@@ -45,9 +28,11 @@ bool RxIOFile::Open(const char* fileName, const char* mode) {
     return true;
 }
 
+// Wide names are converted to the multibyte encoding of the locale (UTF-8 on
+// this platform) before opening.
 bool RxIOFile::Open(const wchar_t* fileName, const wchar_t* mode) {
     std::string name, narrowMode;
-    if (!NarrowName(fileName, &name) || !NarrowName(mode, &narrowMode)) return false;
+    if (!TextHelper::NarrowName(fileName, &name) || !TextHelper::NarrowName(mode, &narrowMode)) return false;
     return Open(name.c_str(), narrowMode.c_str());
 }
 

@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "image/RxImage.h"
 #include "image/RxImageCodecTable.h"
 #include "image/RxMemFile.h"
+#include "platform/TextHelper.h"
 
 namespace {
 
@@ -21,30 +21,10 @@ typedef std::unique_ptr<FILE, CloseFile> FileHandle;
 
 FileHandle OpenFile(const char* name, const char* mode) { return FileHandle(name ? std::fopen(name, mode) : nullptr); }
 
-// Wide names go to the file system in the locale's multibyte encoding;
-// false for a name that encoding cannot express.
-bool NarrowName(const wchar_t* name, std::string* narrow) {
-    if (!name) return false;
-    std::mbstate_t state{};
-    const wchar_t* source = name;
-    size_t length = std::wcsrtombs(nullptr, &source, 0, &state);
-    if (length == size_t(-1)) return false;
-    narrow->assign(length, '\0');
-    source = name;
-    state = std::mbstate_t{};
-    std::wcsrtombs(&(*narrow)[0], &source, length + 1, &state);
-    return true;
-}
-
+// Wide names go to the file system in the locale's multibyte encoding.
 FileHandle OpenFile(const wchar_t* name, const char* mode) {
     std::string narrow;
-    return NarrowName(name, &narrow) ? OpenFile(narrow.c_str(), mode) : FileHandle();
-}
-
-bool NarrowName(const char* name, std::string* narrow) {
-    if (!name) return false;
-    *narrow = name;
-    return true;
+    return TextHelper::NarrowName(name, &narrow) ? OpenFile(narrow.c_str(), mode) : FileHandle();
 }
 
 struct FreeBlock {
@@ -96,7 +76,7 @@ static bool SaveTo(RxImage& image, Name fileName, DWORD type) {
     if (!image.Encode(encoded, size, type)) return false;
     std::unique_ptr<BYTE, FreeBlock> owned(encoded);
     std::string path;
-    if (!NarrowName(fileName, &path)) return false;
+    if (!TextHelper::NarrowName(fileName, &path)) return false;
     struct stat status;
     const bool existed = ::stat(path.c_str(), &status) == 0;
     FileHandle file = OpenFile(path.c_str(), "wb");

@@ -1,7 +1,5 @@
 #include "platform/drawing/FontResolver.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 #include <tuple>
@@ -10,13 +8,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include "platform/GdiDefs.h"
+#include "platform/TextHelper.h"
 
 namespace {
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
 
 // Loaded once and kept for the whole process.
 FcConfig* Config() {
@@ -85,7 +79,7 @@ std::string FontResolver::SubstituteFace(const std::string& face) {
         {"courier new", "Liberation Mono"},
         {"courier", "Liberation Mono"},
     };
-    auto it = substitutes.find(Lower(face));
+    auto it = substitutes.find(TextHelper::Lower(face));
     return it == substitutes.end() ? face : it->second;
 }
 
@@ -101,7 +95,7 @@ int FontResolver::WidthPercent(const std::string& face) {
         {"ms shell dlg 2", 91},
         {"system", 91},
     };
-    auto it = narrowed.find(Lower(face));
+    auto it = narrowed.find(TextHelper::Lower(face));
     return it == narrowed.end() ? 100 : it->second;
 }
 

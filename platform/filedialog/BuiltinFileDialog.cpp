@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/TextHelper.h"
 #include "platform/stock/CListBox.h"
 
 namespace {
@@ -140,8 +141,7 @@ std::string BuiltinFileDialog::WithDefaultExtension(const std::string& path) con
     const std::string extension = FileTypeFilter::ExtensionOf(m_defaultExtension);
     if (extension.empty() || FolderListing::NameOf(path).find('.') != std::string::npos) return path;
     struct stat info {};
-    std::string lower = extension;
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = TextHelper::Lower(extension);
     for (const std::string& candidate : {path + "." + extension, path + "." + lower})
         if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return candidate;
     return path;

@@ -4,6 +4,8 @@
 
 #include <fnmatch.h>
 
+#include "platform/TextHelper.h"
+
 namespace {
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -17,13 +19,6 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     }
 }
 
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
-
 }  // namespace
 
 FileTypeFilter FileTypeFilter::Parse(const std::string& filterText) {
@@ -35,7 +30,8 @@ FileTypeFilter FileTypeFilter::Parse(const std::string& filterText) {
         FileType type;
         type.description = fields[i];
         for (const std::string& pattern : Split(fields[i + 1], ';'))
-            if (!Trim(pattern).empty()) type.patterns.push_back(Trim(pattern));
+            if (!TextHelper::Trim(pattern, TextHelper::kBlanks).empty())
+                type.patterns.push_back(TextHelper::Trim(pattern, TextHelper::kBlanks));
         if (!type.patterns.empty()) filter.m_types.push_back(type);
     }
     if (filter.m_types.empty()) filter.m_types.push_back(FileType{"All files (*.*)", {"*"}});
@@ -53,7 +49,7 @@ bool FileTypeFilter::Matches(size_t typeIndex, const std::string& name) const {
 }
 
 std::string FileTypeFilter::ExtensionOf(const std::string& defaultExtension) {
-    std::string extension = Trim(defaultExtension);
+    std::string extension = TextHelper::Trim(defaultExtension, TextHelper::kBlanks);
     if (extension.compare(0, 2, "*.") == 0)
         extension.erase(0, 2);
     else if (!extension.empty() && extension[0] == '.')

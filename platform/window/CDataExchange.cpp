@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/TextHelper.h"
 #include "platform/window/CWnd.h"
 #include "platform/window/MessageBoxService.h"
 
@@ -51,18 +52,11 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value) {
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-    return text.substr(b, e - b);
-}
-
 // A decimal number: optional sign, digits with an optional point, optional
 // exponent. Infinities, NaNs and hexadecimal forms are not numbers a user
 // types; values beyond the double range are refused too.
 bool ParseDecimal(const std::string& text, double& value) {
-    std::string s = Trimmed(text);
+    std::string s = TextHelper::Trim(text, TextHelper::kBlanks);
     if (!s.empty() && s[0] == '+') s.erase(0, 1);
     size_t i = (!s.empty() && s[0] == '-') ? 1 : 0;
     size_t digits = 0;

@@ -4,21 +4,10 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/TextHelper.h"
 #include "platform/WinUser.h"
 
 namespace {
-
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Splits off the first blank-separated word.
 std::string NextWord(std::string& rest) {
@@ -92,7 +81,7 @@ bool ScriptParser::ParseKey(const std::string& nameIn, unsigned& key, std::strin
     std::string name = nameIn;
     modifiers = 0;
     typed.clear();
-    if (name.size() > 6 && Lower(name.substr(0, 6)) == "shift+") {
+    if (name.size() > 6 && TextHelper::Lower(name.substr(0, 6)) == "shift+") {
         modifiers = MK_SHIFT;
         name = name.substr(6);
     }
@@ -110,7 +99,7 @@ bool ScriptParser::ParseKey(const std::string& nameIn, unsigned& key, std::strin
         {"escape", VK_ESCAPE, "\x1b"}, {"tab", VK_TAB, "\t"},
         {"space", VK_SPACE, " "},      {"backspace", VK_BACK, "\b"},
     };
-    const std::string lower = Lower(name);
+    const std::string lower = TextHelper::Lower(name);
     for (const Named& n : kNamed) {
         if (lower == n.name) {
             key = n.key;
@@ -132,11 +121,11 @@ bool ScriptParser::ParseLine(const std::string& lineIn, int lineNumber, ScriptAc
     reason.clear();
     std::string line = lineIn;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string trimmed = Trim(line);
+    const std::string trimmed = TextHelper::Trim(line, TextHelper::kBlanks);
     if (trimmed.empty() || trimmed[0] == '#') return false;
 
     std::string rest = line;
-    const std::string command = Lower(NextWord(rest));
+    const std::string command = TextHelper::Lower(NextWord(rest));
     action = ScriptAction();
     action.line = lineNumber;
 
@@ -151,14 +140,14 @@ bool ScriptParser::ParseLine(const std::string& lineIn, int lineNumber, ScriptAc
             action.text = TextAfterSeparator(rest);
             return true;
         }
-        const std::string text = Trim(rest);
+        const std::string text = TextHelper::Trim(rest, TextHelper::kBlanks);
         if (text.empty()) {
             reason = command + " needs " + (command == "choose-file" ? "a path or cancel" : "a file name");
             return false;
         }
         if (command == "choose-file") {
             action.kind = ScriptAction::Kind::ChooseFile;
-            action.cancel = Lower(text) == "cancel";
+            action.cancel = TextHelper::Lower(text) == "cancel";
             if (!action.cancel) action.text = text;
         } else {
             action.kind = command == "snapshot" ? ScriptAction::Kind::Snapshot : ScriptAction::Kind::Dump;
@@ -208,7 +197,7 @@ bool ScriptParser::ParseLine(const std::string& lineIn, int lineNumber, ScriptAc
     if (command == "mouse") {
         const char* usage = "mouse needs move, down or up and two coordinates";
         if (!expect(3, usage)) return false;
-        const std::string op = Lower(args[0]);
+        const std::string op = TextHelper::Lower(args[0]);
         if (op == "move")
             action.mouse = ScriptAction::MouseOp::Move;
         else if (op == "down")
@@ -228,7 +217,7 @@ bool ScriptParser::ParseLine(const std::string& lineIn, int lineNumber, ScriptAc
         return true;
     }
     if (command == "answer") {
-        if (!expect(1, "answer needs ok") || Lower(args[0]) != "ok") {
+        if (!expect(1, "answer needs ok") || TextHelper::Lower(args[0]) != "ok") {
             reason = "answer needs ok";
             return false;
         }

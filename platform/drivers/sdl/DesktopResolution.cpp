@@ -4,13 +4,11 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/TextHelper.h"
+
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::string();
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
+constexpr const char* kLineBlanks = " \t\r";
 
 float PlainNumber(const std::string& text) {
     if (text.empty() || text.size() > 16) return 0;
@@ -30,8 +28,8 @@ float DesktopResolution::XftDpiOfResources(const std::string& resources) {
         const std::string line = resources.substr(start, end - start);
         start = end + 1;
         const size_t colon = line.find(':');
-        if (colon == std::string::npos || Trimmed(line.substr(0, colon)) != "Xft.dpi") continue;
-        return PlainNumber(Trimmed(line.substr(colon + 1)));
+        if (colon == std::string::npos || TextHelper::Trim(line.substr(0, colon), kLineBlanks) != "Xft.dpi") continue;
+        return PlainNumber(TextHelper::Trim(line.substr(colon + 1), kLineBlanks));
     }
     return 0;
 }
