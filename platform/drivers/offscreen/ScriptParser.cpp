@@ -1,7 +1,9 @@
 #include "platform/drivers/offscreen/ScriptParser.h"
 
-#include <cctype>
+#include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <iterator>
 #include <sstream>
 
 #include "platform/TextHelper.h"
@@ -11,12 +13,10 @@ namespace {
 
 // Splits off the first blank-separated word.
 std::string NextWord(std::string& rest) {
-    size_t b = 0;
-    while (b < rest.size() && std::isspace(static_cast<unsigned char>(rest[b]))) ++b;
-    size_t e = b;
-    while (e < rest.size() && !std::isspace(static_cast<unsigned char>(rest[e]))) ++e;
-    std::string word = rest.substr(b, e - b);
-    rest = rest.substr(e);
+    const size_t begin = std::min(rest.find_first_not_of(TextHelper::kBlanks), rest.size());
+    const size_t end = std::min(rest.find_first_of(TextHelper::kBlanks, begin), rest.size());
+    std::string word = rest.substr(begin, end - begin);
+    rest = rest.substr(end);
     return word;
 }
 
@@ -40,15 +40,117 @@ std::string TextAfterSeparator(const std::string& rest) {
     return rest;
 }
 
-// A '#' that follows a blank ends the line; text arguments take everything.
-std::string StripTrailingComment(const std::string& rest) {
+// The blank-separated words of the arguments; a '#' that follows a blank
+// ends them (text arguments take everything instead).
+std::vector<std::string> Words(std::string rest) {
     for (size_t i = 1; i < rest.size(); ++i)
-        if (rest[i] == '#' && std::isspace(static_cast<unsigned char>(rest[i - 1]))) return rest.substr(0, i);
-    return rest;
+        if (rest[i] == '#' && rest[i - 1] != '\0' && std::strchr(TextHelper::kBlanks, rest[i - 1])) {
+            rest.resize(i);
+            break;
+        }
+    std::vector<std::string> words;
+    for (std::string word = NextWord(rest); !word.empty(); word = NextWord(rest)) words.push_back(word);
+    return words;
 }
 
+constexpr int kMaxId = 65535;
 constexpr int kMaxWaitMs = 24 * 60 * 60 * 1000;
 constexpr int kMaxCoordinate = 32767;
+
+struct Verb;
+// Reads what follows the verb into the action; the problem, or empty.
+typedef std::string (*ReadArguments)(const Verb& verb, const std::string& rest, ScriptAction& action);
+
+struct Verb {
+    const char* name;
+    ScriptAction::Kind kind;
+    ReadArguments read;
+    const char* usage;     // the problem with arguments that do not fit
+    int minimum, maximum;  // of its numbers
+};
+
+// click ID, tab N, menu CMD, wait MS
+std::string ReadNumber(const Verb& verb, const std::string& rest, ScriptAction& action) {
+    const std::vector<std::string> words = Words(rest);
+    if (words.size() != 1 || !ParseInt(words[0], verb.minimum, verb.maximum, action.value)) return verb.usage;
+    return std::string();
+}
+
+// type ID TEXT: the text keeps its inner and trailing blanks.
+std::string ReadTypedText(const Verb& verb, const std::string& rest, ScriptAction& action) {
+    std::string text = rest;
+    if (!ParseInt(NextWord(text), verb.minimum, verb.maximum, action.value)) return verb.usage;
+    action.text = TextAfterSeparator(text);
+    return std::string();
+}
+
+// snapshot FILE.png, dump FILE
+std::string ReadFileName(const Verb& verb, const std::string& rest, ScriptAction& action) {
+    action.text = TextHelper::Trim(rest, TextHelper::kBlanks);
+    return action.text.empty() ? verb.usage : std::string();
+}
+
+// choose-file PATH | choose-file cancel
+std::string ReadFileChoice(const Verb& verb, const std::string& rest, ScriptAction& action) {
+    const std::string text = TextHelper::Trim(rest, TextHelper::kBlanks);
+    if (text.empty()) return verb.usage;
+    action.cancel = TextHelper::Lower(text) == "cancel";
+    if (!action.cancel) action.text = text;
+    return std::string();
+}
+
+// key NAME
+std::string ReadKey(const Verb& verb, const std::string& rest, ScriptAction& action) {
+    const std::vector<std::string> words = Words(rest);
+    if (words.size() != 1) return verb.usage;
+    unsigned key = 0;
+    if (!ScriptParser::ParseKey(words[0], key, action.text, action.modifiers)) return "unknown key " + words[0];
+    action.value = int(key);
+    return std::string();
+}
+
+// mouse move|down|up X Y
+std::string ReadMouse(const Verb& verb, const std::string& rest, ScriptAction& action) {
+    static const struct {
+        const char* name;
+        ScriptAction::MouseOp op;
+    } kOps[] = {{"move", ScriptAction::MouseOp::Move},
+                {"down", ScriptAction::MouseOp::Down},
+                {"up", ScriptAction::MouseOp::Up}};
+    const std::vector<std::string> words = Words(rest);
+    if (words.size() != 3) return verb.usage;
+    const std::string op = TextHelper::Lower(words[0]);
+    const auto* found = std::find_if(std::begin(kOps), std::end(kOps), [&](const auto& o) { return op == o.name; });
+    if (found == std::end(kOps) || !ParseInt(words[1], verb.minimum, verb.maximum, action.x) ||
+        !ParseInt(words[2], verb.minimum, verb.maximum, action.y))
+        return verb.usage;
+    action.mouse = found->op;
+    return std::string();
+}
+
+// answer ok
+std::string ReadAnswer(const Verb& verb, const std::string& rest, ScriptAction& action) {
+    const std::vector<std::string> words = Words(rest);
+    if (words.size() != 1 || TextHelper::Lower(words[0]) != "ok") return verb.usage;
+    action.text = "ok";
+    return std::string();
+}
+
+using Kind = ScriptAction::Kind;
+const Verb kVerbs[] = {
+    {"click", Kind::Click, ReadNumber, "click needs one control id", -1, kMaxId},
+    {"type", Kind::Type, ReadTypedText, "type needs a control id and a text", -1, kMaxId},
+    {"key", Kind::Key, ReadKey, "key needs one key name", 0, 0},
+    {"tab", Kind::Tab, ReadNumber, "tab needs one tab number", 0, kMaxId},
+    {"mouse", Kind::Mouse, ReadMouse, "mouse needs move, down or up and two coordinates", -kMaxCoordinate,
+     kMaxCoordinate},
+    {"choose-file", Kind::ChooseFile, ReadFileChoice, "choose-file needs a path or cancel", 0, 0},
+    {"answer", Kind::Answer, ReadAnswer, "answer needs ok", 0, 0},
+    {"menu", Kind::Menu, ReadNumber, "menu needs one command number", 0, kMaxId},
+    {"wait", Kind::Wait, ReadNumber, "wait needs a number of milliseconds", 0, kMaxWaitMs},
+    {"snapshot", Kind::Snapshot, ReadFileName, "snapshot needs a file name", 0, 0},
+    {"dump", Kind::Dump, ReadFileName, "dump needs a file name", 0, 0},
+};
 
 }  // namespace
 
@@ -125,108 +227,18 @@ bool ScriptParser::ParseLine(const std::string& lineIn, int lineNumber, ScriptAc
     if (trimmed.empty() || trimmed[0] == '#') return false;
 
     std::string rest = line;
-    const std::string command = TextHelper::Lower(NextWord(rest));
+    const std::string name = TextHelper::Lower(NextWord(rest));
+    const Verb* verb =
+        std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& v) { return name == v.name; });
+    if (verb == std::end(kVerbs)) {
+        reason = "unknown command " + name;
+        return false;
+    }
     action = ScriptAction();
     action.line = lineNumber;
-
-    if (command == "type" || command == "choose-file" || command == "snapshot" || command == "dump") {
-        if (command == "type") {
-            std::string id = NextWord(rest);
-            if (!ParseInt(id, -1, 65535, action.value)) {
-                reason = "type needs a control id and a text";
-                return false;
-            }
-            action.kind = ScriptAction::Kind::Type;
-            action.text = TextAfterSeparator(rest);
-            return true;
-        }
-        const std::string text = TextHelper::Trim(rest, TextHelper::kBlanks);
-        if (text.empty()) {
-            reason = command + " needs " + (command == "choose-file" ? "a path or cancel" : "a file name");
-            return false;
-        }
-        if (command == "choose-file") {
-            action.kind = ScriptAction::Kind::ChooseFile;
-            action.cancel = TextHelper::Lower(text) == "cancel";
-            if (!action.cancel) action.text = text;
-        } else {
-            action.kind = command == "snapshot" ? ScriptAction::Kind::Snapshot : ScriptAction::Kind::Dump;
-            action.text = text;
-        }
-        return true;
-    }
-
-    rest = StripTrailingComment(rest);
-    std::vector<std::string> args;
-    for (std::string word = NextWord(rest); !word.empty(); word = NextWord(rest)) args.push_back(word);
-
-    auto expect = [&](size_t count, const char* usage) {
-        if (args.size() == count) return true;
-        reason = usage;
-        return false;
-    };
-    if (command == "click" || command == "tab" || command == "menu" || command == "wait") {
-        const char* usage = command == "click"  ? "click needs one control id"
-                            : command == "tab"  ? "tab needs one tab number"
-                            : command == "menu" ? "menu needs one command number"
-                                                : "wait needs a number of milliseconds";
-        if (!expect(1, usage)) return false;
-        const int minimum = command == "click" ? -1 : 0;
-        const int maximum = command == "wait" ? kMaxWaitMs : 65535;
-        if (!ParseInt(args[0], minimum, maximum, action.value)) {
-            reason = usage;
-            return false;
-        }
-        action.kind = command == "click"  ? ScriptAction::Kind::Click
-                      : command == "tab"  ? ScriptAction::Kind::Tab
-                      : command == "menu" ? ScriptAction::Kind::Menu
-                                          : ScriptAction::Kind::Wait;
-        return true;
-    }
-    if (command == "key") {
-        if (!expect(1, "key needs one key name")) return false;
-        unsigned key = 0;
-        if (!ParseKey(args[0], key, action.text, action.modifiers)) {
-            reason = "unknown key " + args[0];
-            return false;
-        }
-        action.value = int(key);
-        action.kind = ScriptAction::Kind::Key;
-        return true;
-    }
-    if (command == "mouse") {
-        const char* usage = "mouse needs move, down or up and two coordinates";
-        if (!expect(3, usage)) return false;
-        const std::string op = TextHelper::Lower(args[0]);
-        if (op == "move")
-            action.mouse = ScriptAction::MouseOp::Move;
-        else if (op == "down")
-            action.mouse = ScriptAction::MouseOp::Down;
-        else if (op == "up")
-            action.mouse = ScriptAction::MouseOp::Up;
-        else {
-            reason = usage;
-            return false;
-        }
-        if (!ParseInt(args[1], -kMaxCoordinate, kMaxCoordinate, action.x) ||
-            !ParseInt(args[2], -kMaxCoordinate, kMaxCoordinate, action.y)) {
-            reason = usage;
-            return false;
-        }
-        action.kind = ScriptAction::Kind::Mouse;
-        return true;
-    }
-    if (command == "answer") {
-        if (!expect(1, "answer needs ok") || TextHelper::Lower(args[0]) != "ok") {
-            reason = "answer needs ok";
-            return false;
-        }
-        action.kind = ScriptAction::Kind::Answer;
-        action.text = "ok";
-        return true;
-    }
-    reason = "unknown command " + command;
-    return false;
+    action.kind = verb->kind;
+    reason = verb->read(*verb, rest, action);
+    return reason.empty();
 }
 
 std::vector<ScriptAction> ScriptParser::Parse(const std::string& text, std::ostream& errors) {
