@@ -19,6 +19,13 @@ constexpr const char* kRequestFolder = "/org/freedesktop/portal/desktop/request"
 constexpr int kCallTimeoutMs = 25000;  // the bus's own default for an answer
 constexpr int kPollMs = 50;
 
+// The response codes of a request's Response signal.
+enum ResponseCode : dbus_uint32_t {
+    kResponseSuccess = 0,
+    kResponseCancelled = 1,  // the chooser's Cancel button
+    kResponseOther = 2,      // closed some other way (Escape, its close box)
+};
+
 struct MessageUnref {
     void operator()(DBusMessage* message) const { dbus_message_unref(message); }
 };
@@ -210,6 +217,143 @@ std::string SessionBusAddress() {
     return "unix:path=" + socket;
 }
 
+// Match rules added for one request, removed again when it ends.
+class Subscription {
+public:
+    explicit Subscription(DBusConnection* bus) : m_bus(bus) {}
+    ~Subscription() {
+        for (const std::string& rule : m_rules) dbus_bus_remove_match(m_bus, rule.c_str(), nullptr);
+        dbus_connection_flush(m_bus);
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+
+    bool Add(const std::string& rule, std::string& error) {
+        ScopedError matchError;
+        dbus_bus_add_match(m_bus, rule.c_str(), &matchError);
+        if (matchError.IsSet()) {
+            error = "the session bus refused to pass on the answer: " + matchError.Text();
+            return false;
+        }
+        m_rules.push_back(rule);
+        return true;
+    }
+
+private:
+    DBusConnection* m_bus;
+    std::vector<std::string> m_rules;
+};
+
+bool SendOpenFile(DBusConnection* bus, const PortalFileChooser::Request& request, const std::string& token,
+                  dbus_uint32_t& serial, std::string& error) {
+    Message call = MakeOpenFileCall(request, token);
+    if (!call || !dbus_connection_send(bus, call.get(), &serial)) {
+        error = "out of memory for the request";
+        return false;
+    }
+    dbus_connection_flush(bus);
+    return true;
+}
+
+bool IsReplyTo(DBusMessage* message, dbus_uint32_t serial) {
+    const int type = dbus_message_get_type(message);
+    return (type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR) &&
+           dbus_message_get_reply_serial(message) == serial;
+}
+
+// The reply to the call names the request object whose Response signal
+// carries the answer; older services choose that path themselves.
+bool ReadReply(DBusMessage* reply, std::string& handle, std::string& error) {
+    ScopedError callError;
+    if (dbus_set_error_from_message(&callError, reply)) {
+        error = "the file chooser refused the request: " + callError.Text();
+        return false;
+    }
+    const char* object = nullptr;
+    ScopedError argsError;
+    if (!dbus_message_get_args(reply, &argsError, DBUS_TYPE_OBJECT_PATH, &object, DBUS_TYPE_INVALID)) {
+        error = "the file chooser answered the request with something else than a request object";
+        return false;
+    }
+    handle = object;
+    return true;
+}
+
+bool IsResponseTo(DBusMessage* message, const std::string& handle) {
+    const char* path = dbus_message_get_path(message);
+    return dbus_message_is_signal(message, kRequest, "Response") && handle == (path ? path : "");
+}
+
+// The Response signal: a response code, then the results.
+PortalFileChooser::Outcome ReadResponse(DBusMessage* response, std::string& path, std::string& error) {
+    DBusMessageIter args;
+    if (!dbus_message_iter_init(response, &args) || dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_UINT32) {
+        error = "the file chooser's answer cannot be read";
+        return PortalFileChooser::Outcome::Failed;
+    }
+    dbus_uint32_t code = kResponseOther;
+    dbus_message_iter_get_basic(&args, &code);
+    // Cancelled or closed otherwise: either way the user chose nothing.
+    if (code != kResponseSuccess) return PortalFileChooser::Outcome::Cancelled;
+    std::string uri;
+    if (!dbus_message_iter_next(&args) || !FirstUri(&args, uri)) {
+        error = "the file chooser's answer names no file";
+        return PortalFileChooser::Outcome::Failed;
+    }
+    if (!PortalFileChooser::PathFromFileUri(uri, path)) {
+        error = "the file chosen is not a local file: " + uri;
+        return PortalFileChooser::Outcome::Failed;
+    }
+    return PortalFileChooser::Outcome::Chosen;
+}
+
+// The user gave up in our window: the chooser closes too.
+void CloseRequest(DBusConnection* bus, const std::string& handle) {
+    Message close(dbus_message_new_method_call(PortalFileChooser::kServiceName, handle.c_str(), kRequest, "Close"));
+    if (!close) return;
+    dbus_message_set_no_reply(close.get(), TRUE);
+    dbus_connection_send(bus, close.get(), nullptr);
+}
+
+// Reads the bus until the chooser answers the request at `handle` (or the
+// path the reply names instead), keeping the caller's windows alive.
+PortalFileChooser::Outcome AwaitResponse(DBusConnection* bus, dbus_uint32_t serial, std::string handle,
+                                         std::string& path, std::string& error,
+                                         const PortalFileChooser::IdleHandler& idle) {
+    const auto replyDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCallTimeoutMs);
+    bool replied = false;
+    for (;;) {
+        while (Message message{dbus_connection_pop_message(bus)}) {
+            if (IsReplyTo(message.get(), serial)) {
+                if (!ReadReply(message.get(), handle, error)) return PortalFileChooser::Outcome::Failed;
+                replied = true;
+                continue;
+            }
+            if (dbus_message_is_signal(message.get(), DBUS_INTERFACE_LOCAL, "Disconnected")) {
+                error = "the session bus closed the connection";
+                return PortalFileChooser::Outcome::Failed;
+            }
+            if (PortalVanished(message.get())) {
+                error = "the file chooser service stopped";
+                return PortalFileChooser::Outcome::Failed;
+            }
+            if (IsResponseTo(message.get(), handle)) return ReadResponse(message.get(), path, error);
+        }
+        if (!replied && std::chrono::steady_clock::now() > replyDeadline) {
+            error = "the file chooser did not answer";
+            return PortalFileChooser::Outcome::Failed;
+        }
+        if (idle && !idle()) {
+            CloseRequest(bus, handle);
+            return PortalFileChooser::Outcome::Cancelled;
+        }
+        if (!dbus_connection_read_write(bus, kPollMs)) {
+            error = "the session bus closed the connection";
+            return PortalFileChooser::Outcome::Failed;
+        }
+    }
+}
+
 }  // namespace
 
 PortalFileChooser::PortalFileChooser() = default;
@@ -309,109 +453,11 @@ PortalFileChooser::Outcome PortalFileChooser::OpenFile(const Request& request, s
     static unsigned counter = 0;
     const std::string token = "pdfimport" + std::to_string(unsigned(getpid())) + "_" + std::to_string(++counter);
     const char* unique = dbus_bus_get_unique_name(m_bus);
-    std::string handle = RequestPath(unique ? unique : "", token);
-
     // The answer is a signal on the request object: listen before asking,
     // as a quick chooser may answer right after the call returns.
-    const std::vector<std::string> rules{OwnerRule(), ResponseRule()};
-    for (const std::string& rule : rules) {
-        ScopedError matchError;
-        dbus_bus_add_match(m_bus, rule.c_str(), &matchError);
-        if (matchError.IsSet()) {
-            error = "the session bus refused to pass on the answer: " + matchError.Text();
-            return Outcome::Failed;
-        }
-    }
-    struct Cleanup {
-        DBusConnection* bus;
-        const std::vector<std::string>& rules;
-        ~Cleanup() {
-            for (const std::string& rule : rules) dbus_bus_remove_match(bus, rule.c_str(), nullptr);
-            dbus_connection_flush(bus);
-        }
-    } cleanup{m_bus, rules};
-
-    Message call = MakeOpenFileCall(request, token);
+    Subscription subscription(m_bus);
+    if (!subscription.Add(OwnerRule(), error) || !subscription.Add(ResponseRule(), error)) return Outcome::Failed;
     dbus_uint32_t serial = 0;
-    if (!call || !dbus_connection_send(m_bus, call.get(), &serial)) {
-        error = "out of memory for the request";
-        return Outcome::Failed;
-    }
-    dbus_connection_flush(m_bus);
-
-    const auto replyDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCallTimeoutMs);
-    bool replied = false;
-    for (;;) {
-        while (Message message{dbus_connection_pop_message(m_bus)}) {
-            const int type = dbus_message_get_type(message.get());
-            if ((type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR) &&
-                dbus_message_get_reply_serial(message.get()) == serial) {
-                ScopedError callError;
-                if (dbus_set_error_from_message(&callError, message.get())) {
-                    error = "the file chooser refused the request: " + callError.Text();
-                    return Outcome::Failed;
-                }
-                const char* object = nullptr;
-                ScopedError argsError;
-                if (!dbus_message_get_args(message.get(), &argsError, DBUS_TYPE_OBJECT_PATH, &object,
-                                           DBUS_TYPE_INVALID)) {
-                    error = "the file chooser answered the request with something else than a request object";
-                    return Outcome::Failed;
-                }
-                replied = true;
-                // Older services choose the object path themselves.
-                handle = object;
-                continue;
-            }
-            if (dbus_message_is_signal(message.get(), DBUS_INTERFACE_LOCAL, "Disconnected")) {
-                error = "the session bus closed the connection";
-                return Outcome::Failed;
-            }
-            if (PortalVanished(message.get())) {
-                error = "the file chooser service stopped";
-                return Outcome::Failed;
-            }
-            if (!dbus_message_is_signal(message.get(), kRequest, "Response") ||
-                handle != (dbus_message_get_path(message.get()) ? dbus_message_get_path(message.get()) : ""))
-                continue;
-            DBusMessageIter args;
-            dbus_uint32_t response = 2;
-            if (!dbus_message_iter_init(message.get(), &args) ||
-                dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_UINT32) {
-                error = "the file chooser's answer cannot be read";
-                return Outcome::Failed;
-            }
-            dbus_message_iter_get_basic(&args, &response);
-            // 1: cancelled; 2: closed otherwise (Escape, its close box):
-            // either way the user chose nothing.
-            if (response != 0) return Outcome::Cancelled;
-            std::string uri;
-            if (!dbus_message_iter_next(&args) || !FirstUri(&args, uri)) {
-                error = "the file chooser's answer names no file";
-                return Outcome::Failed;
-            }
-            if (!PathFromFileUri(uri, path)) {
-                error = "the file chosen is not a local file: " + uri;
-                return Outcome::Failed;
-            }
-            return Outcome::Chosen;
-        }
-        if (!replied && std::chrono::steady_clock::now() > replyDeadline) {
-            error = "the file chooser did not answer";
-            return Outcome::Failed;
-        }
-        if (idle && !idle()) {
-            // The user gave up in our window: close the chooser too.
-            Message close(dbus_message_new_method_call(kServiceName, handle.c_str(), kRequest, "Close"));
-            if (close) {
-                dbus_message_set_no_reply(close.get(), TRUE);
-                dbus_connection_send(m_bus, close.get(), nullptr);
-            }
-            return Outcome::Cancelled;
-        }
-        if (!dbus_connection_read_write(m_bus, kPollMs)) {
-            error = "the session bus closed the connection";
-            return Outcome::Failed;
-        }
-    }
+    if (!SendOpenFile(m_bus, request, token, serial, error)) return Outcome::Failed;
+    return AwaitResponse(m_bus, serial, RequestPath(unique ? unique : "", token), path, error, idle);
 }
