@@ -56,6 +56,11 @@ public:
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
     void DeflateRect(int l, int t, int r, int b) { InflateRect(-l, -t, -r, -b); }
     void MoveToXY(int x, int y) { OffsetRect(x - left, y - top); }
+    // Left above right and top above bottom, whichever way the corners came.
+    void NormalizeRect() {
+        if (left > right) std::swap(left, right);
+        if (top > bottom) std::swap(top, bottom);
+    }
 
     // Intersection of a and b; empty rectangles give (0,0,0,0) and false.
     bool IntersectRect(const RECT& a, const RECT& b) {

@@ -2,17 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/CRect.h"
 #include "platform/drawing/FontInstance.h"
-
-namespace {
-
-bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT Normalised(int left, int top, int right, int bottom) {
-    return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
-}
-
-}  // namespace
 
 CDC::CDC() { defaultBitmap_.CreateBitmap(1, 1, 1, 1, nullptr); }
 
@@ -156,10 +147,8 @@ POINT CDC::OffsetViewportOrg(int dx, int dy) {
 void CDC::RecomputeClip() {
     effectiveClip_.clear();
     if (!surface_) return;
-    RECT bounds{std::max<LONG>(0, baseClip_.left), std::max<LONG>(0, baseClip_.top),
-                std::min<LONG>(surface_->Width(), baseClip_.right),
-                std::min<LONG>(surface_->Height(), baseClip_.bottom)};
-    if (IsEmptyRect(bounds)) return;
+    CRect bounds;
+    if (!bounds.IntersectRect(baseClip_, RECT{0, 0, surface_->Width(), surface_->Height()})) return;
     effectiveClip_.push_back(bounds);
     if (state_.hasClip) {
         std::vector<RECT> region = state_.clip;
@@ -222,18 +211,20 @@ int RegionKind(const std::vector<RECT>& rects) {
 }  // namespace
 
 int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
-    RECT r = Normalised(left + state_.viewportOrg.x, top + state_.viewportOrg.y, right + state_.viewportOrg.x,
-                        bottom + state_.viewportOrg.y);
+    CRect r(left, top, right, bottom);
+    r.OffsetRect(state_.viewportOrg);
+    r.NormalizeRect();
     std::vector<RECT> current = DeviceRegion(state_.hasClip, state_.clip, baseClip_, windowOrigin_);
-    state_.clip = IsEmptyRect(r) ? std::vector<RECT>() : CRgn::Intersect(current, std::vector<RECT>{r});
+    state_.clip = r.IsRectEmpty() ? std::vector<RECT>() : CRgn::Intersect(current, std::vector<RECT>{r});
     state_.hasClip = true;
     RecomputeClip();
     return RegionKind(effectiveClip_);
 }
 
 int CDC::ExcludeClipRect(int left, int top, int right, int bottom) {
-    RECT r = Normalised(left + state_.viewportOrg.x, top + state_.viewportOrg.y, right + state_.viewportOrg.x,
-                        bottom + state_.viewportOrg.y);
+    CRect r(left, top, right, bottom);
+    r.OffsetRect(state_.viewportOrg);
+    r.NormalizeRect();
     std::vector<RECT> current = DeviceRegion(state_.hasClip, state_.clip, baseClip_, windowOrigin_);
     state_.clip = CRgn::Subtract(current, std::vector<RECT>{r});
     state_.hasClip = true;
@@ -265,7 +256,9 @@ int CDC::SelectClipRgn(const CRgn* region, int mode) {
 }
 
 BOOL CDC::RectVisible(const RECT& rect) const {
-    RECT r = LogicalToSurface(Normalised(rect.left, rect.top, rect.right, rect.bottom));
+    CRect logical(rect);
+    logical.NormalizeRect();
+    const RECT r = LogicalToSurface(logical);
     return CRgn::Intersect(effectiveClip_, std::vector<RECT>{r}).empty() ? FALSE : TRUE;
 }
 

@@ -4,15 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/CRect.h"
 #include "platform/drawing/CDC.h"
 #include "platform/drawing/SysColors.h"
 
 namespace {
-
-RECT Normalised(const RECT& r) {
-    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                std::max(r.top, r.bottom)};
-}
 
 // Dash patterns of cosmetic pens: pixels on, pixels off.
 bool PatternOn(int style, int step) {
@@ -26,7 +22,9 @@ bool PatternOn(int style, int step) {
 }  // namespace
 
 void CDC::FillLogicalRect(const RECT& rect, COLORREF colour) {
-    FillSurfaceRect(LogicalToSurface(Normalised(rect)), DevicePixel(colour));
+    CRect r(rect);
+    r.NormalizeRect();
+    FillSurfaceRect(LogicalToSurface(r), DevicePixel(colour));
 }
 
 void CDC::FillLogicalRect(int x, int y, int cx, int cy, COLORREF colour) {
@@ -60,10 +58,16 @@ void CDC::FrameRect(const RECT& rect, CBrush* brush) {
     FillLogicalRect(RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, c);
 }
 
-void CDC::InvertRect(const RECT& rect) { XorSurfaceRect(LogicalToSurface(Normalised(rect)), 0x00FFFFFF); }
+void CDC::InvertRect(const RECT& rect) {
+    CRect r(rect);
+    r.NormalizeRect();
+    XorSurfaceRect(LogicalToSurface(r), 0x00FFFFFF);
+}
 
 BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
-    const RECT r = LogicalToSurface(Normalised(RECT{x, y, x + width, y + height}));
+    CRect logical(x, y, x + width, y + height);
+    logical.NormalizeRect();
+    const RECT r = LogicalToSurface(logical);
     switch (rop) {
         case PATCOPY:
             if (state_.brush && state_.brush->IsCreated() && !state_.brush->IsNull())
@@ -210,7 +214,8 @@ BOOL CDC::Polygon(const POINT* points, int count) {
 }
 
 BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
-    const RECT r = Normalised(RECT{left, top, right, bottom});
+    CRect r(left, top, right, bottom);
+    r.NormalizeRect();
     if (r.right - r.left < 1 || r.bottom - r.top < 1) return FALSE;
     CBrush* brush = state_.brush ? state_.brush : static_cast<CBrush*>(GetStockObject(WHITE_BRUSH));
     CPen* pen = state_.pen ? state_.pen : static_cast<CPen*>(GetStockObject(BLACK_PEN));
@@ -233,7 +238,9 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
 }
 
 BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
-    const RECT r = LogicalToSurface(Normalised(RECT{left, top, right, bottom}));
+    CRect logical(left, top, right, bottom);
+    logical.NormalizeRect();
+    const RECT r = LogicalToSurface(logical);
     const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
     const double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
     if (rx <= 0 || ry <= 0) return FALSE;
@@ -331,7 +338,9 @@ BOOL CDC::DrawEdge(RECT* rect, UINT edge, UINT flags) {
 
 void CDC::DrawFocusRect(const RECT* rect) {
     if (!rect || !surface_) return;
-    const RECT r = LogicalToSurface(Normalised(*rect));
+    CRect logical(*rect);
+    logical.NormalizeRect();
+    const RECT r = LogicalToSurface(logical);
     if (r.right <= r.left || r.bottom <= r.top) return;
     // Every other pixel of the outline is inverted, each exactly once, so a
     // second call restores the picture.

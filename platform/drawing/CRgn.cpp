@@ -2,23 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/CRect.h"
 #include "platform/GdiDefs.h"
 
 namespace {
 
-bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-bool IntersectRects(const RECT& a, const RECT& b, RECT* out) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (IsEmptyRect(r)) return false;
-    *out = r;
-    return true;
-}
-
 // Pieces of a that lie outside b (up to four bands).
 void SubtractRect(const RECT& a, const RECT& b, std::vector<RECT>* out) {
-    RECT overlap;
-    if (!IntersectRects(a, b, &overlap)) {
+    CRect overlap;
+    if (!overlap.IntersectRect(a, b)) {
         out->push_back(a);
         return;
     }
@@ -58,8 +50,8 @@ std::vector<RECT> CRgn::Intersect(const std::vector<RECT>& a, const std::vector<
     std::vector<RECT> out;
     for (const RECT& ra : a)
         for (const RECT& rb : b) {
-            RECT r;
-            if (IntersectRects(ra, rb, &r)) out.push_back(r);
+            CRect r;
+            if (r.IntersectRect(ra, rb)) out.push_back(r);
         }
     return out;
 }
@@ -78,7 +70,7 @@ std::vector<RECT> CRgn::Subtract(const std::vector<RECT>& a, const std::vector<R
 std::vector<RECT> CRgn::Union(const std::vector<RECT>& a, const std::vector<RECT>& b) {
     std::vector<RECT> out = a;
     for (const RECT& r : b) {
-        if (IsEmptyRect(r)) continue;
+        if (CRect(r).IsRectEmpty()) continue;
         std::vector<RECT> pieces = Subtract(std::vector<RECT>{r}, out);
         out.insert(out.end(), pieces.begin(), pieces.end());
     }
@@ -88,9 +80,10 @@ std::vector<RECT> CRgn::Union(const std::vector<RECT>& a, const std::vector<RECT
 
 bool CRgn::CreateRectRgn(int left, int top, int right, int bottom) {
     // The classic call orders the corners.
-    RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+    CRect r(left, top, right, bottom);
+    r.NormalizeRect();
     rects_.clear();
-    if (!IsEmptyRect(r)) rects_.push_back(r);
+    if (!r.IsRectEmpty()) rects_.push_back(r);
     return true;
 }
 
@@ -147,9 +140,9 @@ bool CRgn::PtInRegion(int x, int y) const {
 }
 
 bool CRgn::RectInRegion(const RECT& rect) const {
-    RECT dummy;
+    CRect overlap;
     for (const RECT& r : rects_)
-        if (IntersectRects(r, rect, &dummy)) return true;
+        if (overlap.IntersectRect(r, rect)) return true;
     return false;
 }
 
