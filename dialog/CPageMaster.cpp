@@ -33,10 +33,6 @@ void CPageMaster::RefreshEdits() { UpdateData(FALSE); }
 
 void CPageMaster::TakeOverEdits() { UpdateData(TRUE); }
 
-// A path the user typed or pasted into edit 1032 stays until it is taken
-// over: choosing the pages rewrites the list alone.
-void CPageMaster::RefreshRangeEdit() { SetDlgItemText(IDC_PAGE_RANGE, options_.rangeText.c_str()); }
-
 BOOL CPageMaster::OnInitDialog() {
     CTabPage::OnInitDialog();
     RefreshEdits();
@@ -69,7 +65,7 @@ void CPageMaster::OnAllPages() {
     options_.rangeMode = ImportOptions::AllPages;
     EnableRangeEdit(false);
     options_.rangeText = AllPagesText(pageCount);
-    RefreshRangeEdit();
+    RefreshEdits();
 }
 
 void CPageMaster::OnCurrentPage() {
@@ -88,5 +84,5 @@ void CPageMaster::OnPages() {
 void CPageMaster::CurrentPageChanged(int page) {
     if (options_.rangeMode != ImportOptions::CurrentPage) return;
     options_.rangeText = PageItem(page);
-    RefreshRangeEdit();
+    RefreshEdits();
 }

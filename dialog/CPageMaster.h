@@ -34,7 +34,6 @@ protected:
 
 private:
     void EnableRangeEdit(bool enable);
-    void RefreshRangeEdit();
 
     ImportOptions& options_;
 };

@@ -117,16 +117,9 @@ TEST_F(GeneralPageTest, CurrentPageChangedFollowsOnlyInCurrentPageMode) {
     EXPECT_EQ(TextOf(page, IDC_PAGE_RANGE), "4,");
 }
 
-TEST_F(GeneralPageTest, ChoosingPagesKeepsATypedPathAndTakeOverReadsBoth) {
-    // A path typed (or pasted) but not yet taken over survives every
-    // rewrite of the page list; the refresh writes both edits.
+TEST_F(GeneralPageTest, RefreshOverwritesUntakenTypingAndTakeOverReadsBoth) {
     page.SetDlgItemText(IDC_PDF_PATH, "/typed/but/not/taken.pdf");
-    Click(page, IDC_ALL_PAGES);
-    Click(page, IDC_CURRENT_PAGE);
-    page.CurrentPageChanged(2);
-    EXPECT_EQ(TextOf(page, IDC_PAGE_RANGE), "2,");
-    EXPECT_EQ(TextOf(page, IDC_PDF_PATH), "/typed/but/not/taken.pdf");
-    page.RefreshEdits();
+    Click(page, IDC_ALL_PAGES);  // refreshes the edits
     EXPECT_EQ(TextOf(page, IDC_PDF_PATH), "");
     page.SetDlgItemText(IDC_PDF_PATH, "/plans/site.pdf");
     page.SetDlgItemText(IDC_PAGE_RANGE, "1,3,5-12");

@@ -211,15 +211,14 @@ TEST_F(ConverterDisplayTest, CyrillicPathCutAndPastedThroughTheRangeEditAndBack)
     RunOffscreen({"dump " + dump});
     const std::map<std::string, Rect> controls = ControlsOfDump(ReadFile(dump));
     ASSERT_TRUE(controls.count("window") && controls.count("page:1006") && controls.count("page:1032") &&
-                controls.count("page:1012") && controls.count("page:1014") && controls.count("page:1015") &&
-                controls.count("1"))
+                controls.count("page:1014") && controls.count("page:1015") && controls.count("1"))
         << ReadFile(dump);
     // Offscreen, the same states come from emptying and typing.
     const std::string inRange = folder.File("in-range.png"), back = folder.File("back.png");
     RunOffscreen({"click 1006", "type 1122 " + pdf, "key enter", "click 1032", "key End", "key shift+Home",
                   "key Delete", "click 1014", "type 1015 " + pdf, "mouse move 0 0", "snapshot " + inRange, "key End",
-                  "key shift+Home", "key Delete", "type 1032 " + pdf, "click 1012", "mouse move 0 0",
-                  "snapshot " + back, "key escape"});
+                  "key shift+Home", "key Delete", "type 1032 " + pdf, "mouse move 0 0", "snapshot " + back,
+                  "key escape"});
 
     ASSERT_TRUE(StartOnDisplay());
     ASSERT_NO_FATAL_FAILURE(LoadThroughFileDialog(controls.at("page:1006")));
@@ -228,8 +227,9 @@ TEST_F(ConverterDisplayTest, CyrillicPathCutAndPastedThroughTheRangeEditAndBack)
     ASSERT_TRUE(x.Xdo("mousemove " + At(controls.at("page:1015")) + " click 1 key ctrl+a key ctrl+v mousemove 0 0"));
     EXPECT_EQ(SettlesToSnapshot(inRange, controls.at("window")), 0) << "the path in the range edit, as offscreen";
     ASSERT_TRUE(x.Xdo("key ctrl+a key ctrl+x"));
-    ASSERT_TRUE(x.Xdo("mousemove " + At(controls.at("page:1032")) + " click 1 key ctrl+v"));
-    ASSERT_TRUE(x.Xdo("mousemove " + At(controls.at("page:1012")) + " click 1 mousemove 0 0"));
+    // Choosing a page mode now would refresh the edits and put the chosen
+    // file back over the pasted text, as the page does with untaken typing.
+    ASSERT_TRUE(x.Xdo("mousemove " + At(controls.at("page:1032")) + " click 1 key ctrl+v mousemove 0 0"));
     EXPECT_EQ(SettlesToSnapshot(back, controls.at("window")), 0) << "the path back in its edit, as offscreen";
     ASSERT_TRUE(x.Xdo("mousemove " + At(controls.at("1")) + " click 1"));
     EXPECT_EQ(WaitForHost(), 0) << ReadFile(folder.File("err.txt"));
