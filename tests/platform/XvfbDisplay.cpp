@@ -183,7 +183,6 @@ std::vector<unsigned long> XvfbDisplay::KeyboardMapping(int& first, int& perCode
 }
 
 bool XvfbDisplay::MapCharacters(const std::string& text) const {
-    if (!display_) return false;
     // The keysyms of the text's characters beyond ASCII, each once: Latin-1
     // keysyms are the code points, the others are Unicode keysyms.
     std::vector<unsigned long> wanted;
@@ -198,6 +197,21 @@ bool XvfbDisplay::MapCharacters(const std::string& text) const {
         }
         pos += length;
     }
+    return MapSymbols(wanted);
+}
+
+bool XvfbDisplay::MapKeys(const std::vector<std::string>& names) const {
+    std::vector<unsigned long> wanted;
+    for (const std::string& name : names) {
+        const KeySym symbol = XStringToKeysym(name.c_str());
+        if (symbol == NoSymbol) return false;
+        wanted.push_back(symbol);
+    }
+    return MapSymbols(wanted);
+}
+
+bool XvfbDisplay::MapSymbols(const std::vector<unsigned long>& wanted) const {
+    if (!display_) return false;
     int first = 0, perCode = 0;
     const std::vector<unsigned long> map = KeyboardMapping(first, perCode);
     if (map.empty()) return false;
@@ -205,8 +219,8 @@ bool XvfbDisplay::MapCharacters(const std::string& text) const {
         const auto key = map.begin() + (code - first) * perCode;
         return std::find(key, key + perCode, symbol) != key + perCode;
     };
-    // A character that has a key already keeps it; the spare keys that hold
-    // none of the text's characters take the others.
+    // A symbol that has a key already keeps it; the spare keys that hold
+    // none of the wanted symbols take the others.
     std::vector<unsigned long> missing;
     for (unsigned long symbol : wanted)
         if (std::find(map.begin(), map.end(), symbol) == map.end()) missing.push_back(symbol);

@@ -76,12 +76,15 @@ public:
     // so that text must have been typed already. False when the text has
     // more new characters than there are spare keys.
     bool MapCharacters(const std::string& text) const;
+    // The same for keys named by their keysyms ("dead_acute", "Multi_key").
+    bool MapKeys(const std::vector<std::string>& names) const;
 
 private:
     // The keys without symbols when the server started, and the keyboard's
     // symbols (perCode for each key from `first` on).
     void RememberSpareKeys();
     std::vector<unsigned long> KeyboardMapping(int& first, int& perCode) const;
+    bool MapSymbols(const std::vector<unsigned long>& symbols) const;
 
     pid_t pid_ = -1;
     std::string name_;

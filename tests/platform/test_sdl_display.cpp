@@ -17,6 +17,8 @@
 #include "platform/drivers/offscreen/OffscreenDriver.h"
 #include "platform/drivers/sdl/SdlDriver.h"
 #include "platform/filedialog/CFileDialog.h"
+#include "platform/stock/ControlPaint.h"
+#include "platform/window/CClientDC.h"
 #include "platform/window/CDialog.h"
 #include "platform/window/WindowClassRegistry.h"
 #include "platform/window/WindowManager.h"
@@ -480,6 +482,135 @@ TEST_F(SdlDisplayTest, WaitingLoopRunsTimersWithoutBusyWaiting) {
     const double cpu = ProcessCpuSeconds() - cpuBefore;
     EXPECT_GE(elapsed, 1.9);
     EXPECT_LT(cpu, 0.02 * elapsed) << "the loop used " << cpu << " s of CPU in " << elapsed << " s";
+}
+
+// What the desktop's input method sends while the user composes (a running
+// input method is not part of the test display, so its events are put into
+// SDL's queue as the input method's client in SDL puts them): the text being
+// composed stands at the caret, underlined, with the caret after it, and is
+// no part of the edit's text; the commit arrives as UTF-8, byte for byte.
+TEST_F(SdlDisplayTest, InputMethodCompositionShowsUnderlinedAtTheCaretAndCommitsAsUtf8) {
+    RecordingDialog& dlg = OpenDialog();
+    CWnd* edit = dlg.GetDlgItem(kEditId);
+    CRect frame;
+    edit->GetWindowRect(&frame);
+    dlg.ScreenToClient(&frame);
+    edit->MoveWindow(frame.left, frame.top, 280, frame.Height());  // room for the longest composition
+    edit->GetWindowRect(&frame);
+    ASSERT_TRUE(x.Xdo("mousemove " + ScreenPoint(edit) + " click 1"));
+    ASSERT_TRUE(RunUntil([&] { return CWnd::GetFocus() == edit; }));
+    const auto onScreen = [&] { return x.Pixels(frame.left, frame.top, frame.Width(), frame.Height()); };
+    // The edit as it shows `text` with the caret at byte `caret`, once the
+    // screen has it.
+    const auto shown = [&](const std::string& text, int caret) {
+        edit->SetWindowText(text.c_str());
+        edit->SendMessage(EM_SETSEL, WPARAM(caret), LPARAM(caret));
+        Settle();
+        return onScreen();
+    };
+    const auto push = [](SDL_Event event) {
+        SDL_Window* focus = SDL_GetKeyboardFocus();
+        event.edit.windowID = focus ? SDL_GetWindowID(focus) : 0;  // where all three kinds keep it
+        return SDL_PushEvent(&event) == 1;
+    };
+    const struct {
+        const char* what;
+        Uint32 type;
+        std::string composition;
+    } cases[] = {
+        {"in the event", SDL_TEXTEDITING, "\xE5\xB9\xB3\xE9\x9D\xA2"},
+        {"longer than the event holds", SDL_TEXTEDITING_EXT,
+         "\xE5\xB9\xB3\xE9\x9D\xA2\xE5\x9B\xBE\xE5\xB9\xB3\xE9\x9D\xA2\xE5\x9B\xBE\xE5\xB9\xB3\xE9\x9D\xA2\xE5\x9B\xBE"
+         "\xE5\xB9\xB3\xE9\x9D\xA2"},
+    };
+    // Where the caret stands between "a" and "b": the first column in which
+    // the edit differs from the one with the caret after "b".
+    const std::vector<uint32_t> caretAfterB = shown("ab", 2);
+    const std::vector<uint32_t> caretAfterA = shown("ab", 1);
+    int caretColumn = frame.Width();
+    for (size_t at = 0; at < caretAfterA.size(); ++at)
+        if (caretAfterA[at] != caretAfterB[at]) caretColumn = std::min(caretColumn, int(at % size_t(frame.Width())));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string committed = "a" + c.composition + "b";
+        const std::vector<uint32_t> reference = shown(committed, int(1 + c.composition.size()));
+        const std::vector<uint32_t> before = shown("ab", 1);
+        SDL_Event event{};
+        event.type = c.type;
+        if (c.type == SDL_TEXTEDITING) {
+            std::snprintf(event.edit.text, sizeof event.edit.text, "%s", c.composition.c_str());
+        } else {
+            ASSERT_GE(c.composition.size(), sizeof event.edit.text);
+            event.editExt.text = SDL_strdup(c.composition.c_str());
+        }
+        ASSERT_TRUE(push(event));
+        std::vector<uint32_t> composing;
+        ASSERT_TRUE(RunUntil([&] { return (composing = onScreen()) != before; }));
+        Settle();
+        composing = onScreen();
+        EXPECT_EQ(Text(kEditId), "ab") << "composing is no typing";
+
+        // Against the committed text with the caret after it: the same
+        // pixels but one line under the composition, in the text's colour.
+        int row = -1, left = frame.Width(), right = -1, differing = 0;
+        for (int y = 0; y < frame.Height(); ++y)
+            for (int x0 = 0; x0 < frame.Width(); ++x0) {
+                const size_t at = size_t(y) * size_t(frame.Width()) + size_t(x0);
+                if (composing[at] == reference[at]) continue;
+                ++differing;
+                EXPECT_EQ(composing[at], 0u) << "at " << x0 << "," << y;
+                if (row < 0) row = y;
+                EXPECT_EQ(y, row) << "one line";
+                left = std::min(left, x0);
+                right = std::max(right, x0 + 1);
+            }
+        CClientDC dc(edit);
+        dc.SelectObject(ControlPaint::ControlFont(edit));
+        EXPECT_EQ(right - left, dc.GetTextExtent(c.composition).cx) << "under the whole composition";
+        EXPECT_EQ(differing, right - left) << "without gaps";
+        EXPECT_EQ(left, caretColumn) << "from the caret on";
+
+        // The input method ends the composition and commits its text, in
+        // pieces that fit the event, as SDL splits it.
+        SDL_Event end{};
+        end.type = SDL_TEXTEDITING;
+        ASSERT_TRUE(push(end));
+        for (size_t pos = 0; pos < c.composition.size();) {
+            SDL_Event input{};
+            input.type = SDL_TEXTINPUT;
+            const size_t piece = std::min<size_t>(c.composition.size() - pos, 30);  // whole characters of 3 bytes
+            std::snprintf(input.text.text, sizeof input.text.text, "%s", c.composition.substr(pos, piece).c_str());
+            ASSERT_TRUE(push(input));
+            pos += piece;
+        }
+        EXPECT_TRUE(RunUntil([&] { return Text(kEditId) == committed; })) << Text(kEditId);
+        Settle();
+        EXPECT_EQ(onScreen(), reference) << "the commit shows as the typed text with the caret after it";
+    }
+}
+
+// X's own input method composes on the test display as on a desktop: a dead
+// key or a Compose sequence and a letter type one letter, in UTF-8.
+TEST_F(SdlDisplayTest, DeadKeysAndComposeSequencesTypeOneLetter) {
+    ASSERT_TRUE(x.MapKeys({"dead_acute", "dead_circumflex", "Multi_key"}));
+    RecordingDialog& dlg = OpenDialog();
+    ASSERT_TRUE(x.Xdo("mousemove " + ScreenPoint(dlg.GetDlgItem(kEditId)) + " click 1"));
+    const struct {
+        const char* keys;
+        const char* typed;
+    } cases[] = {
+        {"dead_acute e", "\xC3\xA9"},
+        {"dead_circumflex o", "\xC3\xB4"},
+        {"Multi_key quotedbl u", "\xC3\xBC"},
+        {"Multi_key o e", "\xC5\x93"},
+    };
+    std::string expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        expected += c.typed;
+        ASSERT_TRUE(x.Xdo(std::string("key ") + c.keys));
+        EXPECT_TRUE(RunUntil([&] { return Text(kEditId) == expected; })) << Text(kEditId);
+    }
 }
 
 }  // namespace
