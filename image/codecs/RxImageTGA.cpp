@@ -29,8 +29,9 @@ constexpr size_t kHeaderSize = 18;
 constexpr size_t kIdLengthAt = 0, kColorMapTypeAt = 1, kImageTypeAt = 2, kMapFirstAt = 3, kMapLengthAt = 5;
 constexpr size_t kMapEntryBitsAt = 7, kWidthAt = 12, kHeightAt = 14, kDepthAt = 16, kDescriptorAt = 17;
 constexpr BYTE kHasColorMap = 1;
-// Descriptor bits: the rows run from the right, from the top.
-constexpr BYTE kRightToLeft = 0x10, kTopDown = 0x20;
+// Descriptor bits: the low four count the attribute (alpha) bits of a
+// pixel; the two above say the rows run from the right and from the top.
+constexpr BYTE kAttributeBits = 0x0F, kRightToLeft = 0x10, kTopDown = 0x20;
 
 }  // namespace
 
@@ -66,6 +67,11 @@ struct RxImageTGA::Header {
     }
     bool RunLength() const { return imageType >= kRunLengthMapped; }
     bool Gray() const { return imageType == kGrey || imageType == kRunLengthGrey; }
+    // 16-bit grey pixels are a grey byte and an attribute byte: alpha when
+    // the descriptor counts attribute bits. (The 5-5-5 reading of 16 bits
+    // is for colour pictures.)
+    bool GrayWithAttribute() const { return Gray() && depth == 16; }
+    bool HasAlpha() const { return depth == 32 || (GrayWithAttribute() && (descriptor & kAttributeBits)); }
     bool Mapped() const { return imageType == kMapped || imageType == kRunLengthMapped; }
     bool HasColorMap() const { return colorMapType == kHasColorMap; }
 };
@@ -124,14 +130,23 @@ bool RxImageTGA::Decode(RxFile* file) {
         if (!in.Skip(h.idLength)) throw CodecError(kCorrupted);
 
         if (!MayHoldPixels(in, h)) throw CodecError(kCorrupted);
-        DWORD bpp = h.depth == 8 ? 8 : 24;
+        const DWORD bpp = h.depth == 8 || h.GrayWithAttribute() ? 8 : 24;
         if (!FitsDecodeLimit(h.width, h.height, bpp) || !Create(h.width, h.height, bpp, info.type))
             throw CodecError(kCreateFailed);
-        if (h.depth == 32 && !AlphaCreate()) throw CodecError(kCreateFailed);
+        if (h.HasAlpha() && !AlphaCreate()) throw CodecError(kCreateFailed);
         if (h.HasColorMap()) ReadColorMap(in, h);
         if (bpp == 8 && !h.Mapped()) SetGrayPalette();
         ReadPixels(in, h);
+        if (FourthByteIsPadding(h)) AlphaDelete();
     });
+}
+
+// Many writers fill the fourth byte of 32-bit pixels with zeros and say so by
+// counting no attribute bits: read as alpha, the picture would vanish.
+bool RxImageTGA::FourthByteIsPadding(const Header& h) const {
+    if (!alpha || h.depth != 32 || (h.descriptor & kAttributeBits)) return false;
+    const size_t bytes = size_t(h.width) * h.height;
+    return std::all_of(alpha, alpha + bytes, [](BYTE a) { return a == 0; });
 }
 
 // The fewest bytes that can carry the pixels: all of them when plain, one
@@ -218,7 +233,14 @@ void RxImageTGA::ReadPixels(RxByteReader& in, const Header& h) {
             LONG x = mirrored ? width - 1 - i : i;
             switch (pixelBytes) {
                 case 1: target[x] = source[0]; break;
-                case 2: Store555(LittleEndian::U16(source), target + 3 * x); break;
+                case 2:
+                    if (!h.Gray()) {
+                        Store555(LittleEndian::U16(source), target + 3 * x);
+                        break;
+                    }
+                    target[x] = source[0];
+                    if (alphaRow) alphaRow[x] = source[1];
+                    break;
                 default:
                     std::memcpy(target + 3 * x, source, 3);
                     if (alphaRow) alphaRow[x] = source[3];

@@ -21,4 +21,5 @@ private:
     static bool MayHoldPixels(const RxByteReader& in, const Header& h);
     void ReadColorMap(RxByteReader& in, const Header& h);
     void ReadPixels(RxByteReader& in, const Header& h);
+    bool FourthByteIsPadding(const Header& h) const;
 };

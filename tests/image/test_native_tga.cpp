@@ -80,6 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
                    24,
                    {0x030201, 0x060504},
                    {40, 50}},
+        // A fourth byte of zeros that the descriptor does not count as
+        // attribute bits is padding: no alpha plane. Counted, it is alpha.
+        DecodeCase{"True32ZeroPadding", {2, 32, 2, 1, 0, {}, {1, 2, 3, 0, 4, 5, 6, 0}}, 24, {0x030201, 0x060504}, {}},
+        DecodeCase{"True32TransparentByTheDescriptor",
+                   {2, 32, 2, 1, 8, {}, {1, 2, 3, 0, 4, 5, 6, 0}},
+                   24,
+                   {0x030201, 0x060504},
+                   {0, 0}},
+        DecodeCase{"True32AlphaWithoutAttributeCount",
+                   {2, 32, 2, 1, 0, {}, {1, 2, 3, 0, 4, 5, 6, 90}},
+                   24,
+                   {0x030201, 0x060504},
+                   {0, 90}},
         // Run-length: a run packet crossing into the next row, then a raw packet.
         DecodeCase{"RunLengthMapped", {9, 8, 2, 2, 0, kMap, {0x82, 1, 0x00, 3}}, 8, {R, B, R, R}, {}},
         DecodeCase{"RunLengthTrue",
@@ -88,7 +101,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {0x030201, 0x060504, 0x090909},
                    {}},
         DecodeCase{
-            "RunLengthGray", {11, 8, 4, 1, 0, {}, {0x83, 0x77}}, 8, {0x777777, 0x777777, 0x777777, 0x777777}, {}}),
+            "RunLengthGray", {11, 8, 4, 1, 0, {}, {0x83, 0x77}}, 8, {0x777777, 0x777777, 0x777777, 0x777777}, {}},
+        // 16-bit grey: the low byte is the grey, the high byte alpha when the
+        // descriptor counts eight attribute bits; without them it is opaque.
+        DecodeCase{"Gray16WithAlpha", {3, 16, 2, 1, 8, {}, {14, 128, 200, 255}}, 8, {0x0E0E0E, 0xC8C8C8}, {128, 255}},
+        DecodeCase{"RunLengthGray16WithAlphaTopDown",
+                   {11, 16, 2, 2, 0x28, {}, {0x81, 14, 64, 0x01, 1, 2, 3, 4}},
+                   8,
+                   {0x0E0E0E, 0x0E0E0E, 0x010101, 0x030303},
+                   {64, 64, 2, 4}},
+        DecodeCase{"Gray16WithoutAttributeBits", {3, 16, 1, 1, 0, {}, {14, 99}}, 8, {0x0E0E0E}, {}}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 struct ErrorCase {
