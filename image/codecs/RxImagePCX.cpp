@@ -45,6 +45,7 @@ constexpr size_t kManufacturerAt = 0, kVersionAt = 1, kEncodingAt = 2, kBitsPerP
 constexpr size_t kXMinAt = 4, kYMinAt = 6, kXMaxAt = 8, kYMaxAt = 10, kXDpiAt = 12, kYDpiAt = 14;
 constexpr size_t kPaletteAt = 16, kPlanesAt = 65, kBytesPerLineAt = 66, kPaletteInfoAt = 68;
 constexpr BYTE kManufacturer = 10;
+constexpr BYTE kVersionWithoutPalette = 3;
 constexpr BYTE kCurrentVersion = 5;  // 3.0 and later: a 256-colour palette may follow the data
 constexpr BYTE kRunLengthEncoding = 1;
 constexpr WORD kColourPaletteInfo = 1;
@@ -53,6 +54,14 @@ constexpr WORD kColourPaletteInfo = 1;
 // many times as its low six bits say.
 constexpr int kRunMarker = 0xC0;
 constexpr int kLongestRun = 0x3F;
+
+// The colours of pictures whose file holds none: the 16 standard EGA
+// colours, as red, green, blue.
+constexpr uint8_t kEgaPalette[16][3] = {
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
+};
 
 // The 256-colour palette after the data: a marker and red, green, blue.
 constexpr BYTE kPaletteMarker = 12;
@@ -170,7 +179,8 @@ void RxImagePCX::ReadScanLines(RxByteReader& in, const Header& h) {
 }
 
 // 8-bit pictures carry their palette after the data, 1-bit ones are black
-// and white, the others take the 16 colours of the header.
+// and white, the others take the 16 colours of the header, or the standard
+// EGA colours when the header has none.
 void RxImagePCX::ReadPalette(RxByteReader& in, const Header& h) {
     if (h.planes == 1 && h.bitsPerPixel == 8) {
         ReadTrailerPalette(in);
@@ -178,9 +188,19 @@ void RxImagePCX::ReadPalette(RxByteReader& in, const Header& h) {
         SetPaletteColor(0, 0, 0, 0);
         SetPaletteColor(1, 255, 255, 255);
     } else if (h.bpp != 24) {
-        for (BYTE i = 0; i < 16; ++i)
-            SetPaletteColor(i, h.palette16[3 * i], h.palette16[3 * i + 1], h.palette16[3 * i + 2]);
+        const uint8_t* colours = HeaderHoldsPalette(h) ? h.palette16 : &kEgaPalette[0][0];
+        for (BYTE i = 0; i < 16; ++i) SetPaletteColor(i, colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]);
     }
+}
+
+// Version 3 files were written without palette information; the same goes
+// for a header palette of nothing but black, which no picture of 16 colours
+// means.
+bool RxImagePCX::HeaderHoldsPalette(const Header& h) {
+    if (h.version == kVersionWithoutPalette) return false;
+    for (uint8_t byte : h.palette16)
+        if (byte) return true;
+    return false;
 }
 
 // The 256-colour palette: the marker 12 and 768 bytes of red, green, blue. It

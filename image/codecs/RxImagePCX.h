@@ -25,6 +25,7 @@ private:
     void ReadScanLines(RxByteReader& in, const Header& h);
     void ReadPalette(RxByteReader& in, const Header& h);
     void ReadTrailerPalette(RxByteReader& in);
+    static bool HeaderHoldsPalette(const Header& h);
     void StoreRow(const BYTE* scan, const Header& h, LONG y);
     static void EncodeLine(RxByteWriter& out, const BYTE* data, size_t length);
 };

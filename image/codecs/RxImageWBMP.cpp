@@ -35,6 +35,53 @@ bool ReadNumber(RxByteReader& in, DWORD* value) {
     return false;
 }
 
+// The picture's size as one way of reading the header gives it, and where
+// its rows would start.
+struct Sizes {
+    bool read = false;
+    DWORD width = 0, height = 0;
+    int64_t rowsAt = 0;
+
+    // Whether a file laid out so, starting at `start`, ends at `end`.
+    bool EndsAt(int64_t start, int64_t end) const {
+        return read && uint64_t(rowsAt - start) + (uint64_t(width) + 7) / 8 * uint64_t(height) == uint64_t(end - start);
+    }
+};
+
+// Sizes written as multi-byte numbers, the standard layout.
+Sizes ReadMultiByteSizes(RxByteReader& in) {
+    Sizes sizes;
+    sizes.read = ReadNumber(in, &sizes.width) && ReadNumber(in, &sizes.height);
+    sizes.rowsAt = in.Tell();
+    return sizes;
+}
+
+// Sizes written as one plain byte each, as some writers lay them out, so
+// that sides of 128 to 255 have the top bit set.
+Sizes ReadOneByteSizes(RxByteReader& in) {
+    Sizes sizes;
+    const int width = in.GetByte(), height = in.GetByte();
+    sizes.read = width >= 0 && height >= 0;
+    sizes.width = DWORD(width);
+    sizes.height = DWORD(height);
+    sizes.rowsAt = in.Tell();
+    return sizes;
+}
+
+// The standard reading, unless it does not give the length of the file
+// (which started at `start`) and the one-byte reading does. Leaves the reader
+// where the rows start.
+Sizes ReadSizes(RxByteReader& in, int64_t start) {
+    const int64_t sizesAt = in.Tell(), end = in.FileSize();
+    const Sizes sizes = ReadMultiByteSizes(in);
+    if (end < 0 || sizes.EndsAt(start, end)) return sizes;
+    if (!in.SeekTo(sizesAt)) throw CodecError(kNotWbmp);
+    const Sizes oneByte = ReadOneByteSizes(in);
+    if (oneByte.EndsAt(start, end)) return oneByte;
+    if (!in.SeekTo(sizes.rowsAt)) throw CodecError(kNotWbmp);
+    return sizes;
+}
+
 void WriteNumber(RxByteWriter& out, DWORD value) {
     if (value >= 0x80) out.Put(BYTE(0x80 | (value >> 7)));
     out.Put(BYTE(value & 0x7F));
@@ -56,11 +103,14 @@ bool RxImageWBMP::Decode(RxFile* file) {
     if (!file) return false;
     return RunCodec(this, &RxImageWBMP::SetLastError, [&] {
         RxByteReader in(file);
-        DWORD type = 0, width = 0, height = 0;
+        const int64_t start = in.Tell();
+        DWORD type = 0;
         if (!ReadNumber(in, &type)) throw CodecError(kNotWbmp);
         if (type != 0) throw CodecError(kUnsupportedType);
-        int fixed = in.GetByte();
-        if (fixed < 0 || !ReadNumber(in, &width) || !ReadNumber(in, &height)) throw CodecError(kNotWbmp);
+        if (in.GetByte() < 0) throw CodecError(kNotWbmp);  // the fixed header byte
+        const Sizes sizes = ReadSizes(in, start);
+        if (!sizes.read) throw CodecError(kNotWbmp);
+        const DWORD width = sizes.width, height = sizes.height;
         if (width == 0 || height == 0) throw CodecError(kCorrupted);
         if (!FitsDecodeLimit(width, height, 1) || !Create(width, height, 1, info.type)) throw CodecError(kCreateFailed);
         SetGrayPalette();

@@ -11,11 +11,12 @@ struct PcxSpec {
     std::vector<uint8_t> data;
     std::vector<uint8_t> palette16 = {};
     int manufacturer = 10, encoding = 1;
+    int version = 5;
 };
 
 std::vector<uint8_t> MakePcx(const PcxSpec& s) {
     ByteBuilder b;
-    b.u8(s.manufacturer).u8(5).u8(s.encoding).u8(s.bitsPerPixel);
+    b.u8(s.manufacturer).u8(s.version).u8(s.encoding).u8(s.bitsPerPixel);
     b.u16(0).u16(0).u16(s.width - 1).u16(s.height - 1).u16(72).u16(150);
     std::vector<uint8_t> palette = s.palette16;
     palette.resize(48);
@@ -82,7 +83,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Four planes of one bit: plane p gives bit p of the index.
         DecodeCase{
             "Planes4Bits1", {1, 4, 2, 1, 2, {0x80, 0, 0x40, 0, 0x80, 0, 0x40, 0}, kSixteen}, 4, {0x010203, 0x070809}},
-        DecodeCase{"Bits2", {2, 1, 4, 1, 2, {0x1B, 0}, kSixteen}, 4, {0, 0xFF0000, 0x00FF00, 0x0000FF}}),
+        DecodeCase{"Bits2", {2, 1, 4, 1, 2, {0x1B, 0}, kSixteen}, 4, {0, 0xFF0000, 0x00FF00, 0x0000FF}},
+        // Version 3 files hold no palette (the header's is all zero): the
+        // standard 16 EGA colours, here 5 magenta, 10 light green, 1 blue, 15
+        // white. So does a header palette of nothing but black.
+        DecodeCase{"Version3Planes4",
+                   {1, 4, 2, 1, 2, {0x80, 0, 0x40, 0, 0x80, 0, 0x40, 0}, {}, 10, 1, 3},
+                   4,
+                   {0xAA00AA, 0x55FF55}},
+        DecodeCase{"Version3Bits4", {4, 1, 2, 1, 2, {0x1F, 0}, {}, 10, 1, 3}, 4, {0x0000AA, 0xFFFFFF}},
+        DecodeCase{"AllBlackPalette", {4, 1, 2, 1, 2, {0x6E, 0}, {}}, 4, {0xAA5500, 0xFFFF55}},
+        // Version 3 says the header holds no palette: whatever its bytes say
+        // is not read.
+        DecodeCase{"Version3IgnoresHeaderPalette", {4, 1, 1, 1, 2, {0x20, 0}, kSixteen, 10, 1, 3}, 4, {0x00AA00}}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 struct ErrorCase {
@@ -169,6 +182,30 @@ TEST(Wbmp, MultiByteSizes) {
     ASSERT_TRUE(DecodeBytes(wbmp, bytes)) << wbmp.GetLastError();
     EXPECT_EQ(wbmp.GetWidth(), 200);
     EXPECT_EQ(wbmp.GetHeight(), 1);
+}
+
+// Some writers put each side in one plain byte; a side of 128 to 255 then has
+// its top bit set, which the standard reading takes as "more bytes follow".
+// That reading is taken when only it gives the file's length.
+TEST(Wbmp, OneByteSizesOfOtherWriters) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case& c : {Case{200, 3}, Case{255, 255}, Case{128, 1}, Case{9, 200}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::vector<uint8_t> bytes = {0, 0, uint8_t(c.width), uint8_t(c.height)};
+        const size_t rowBytes = size_t(c.width + 7) / 8;
+        for (int row = 0; row < c.height; ++row) {
+            bytes.push_back(row % 2 ? 0x00 : 0x80);  // the first pixel white in every other row
+            bytes.insert(bytes.end(), rowBytes - 1, 0);
+        }
+        RxImageWBMP wbmp;
+        ASSERT_TRUE(DecodeBytes(wbmp, bytes)) << wbmp.GetLastError();
+        EXPECT_EQ(wbmp.GetWidth(), c.width);
+        EXPECT_EQ(wbmp.GetHeight(), c.height);
+        EXPECT_EQ(TopDownRgb(wbmp, 0, 0), 0xFFFFFFu);
+        EXPECT_EQ(TopDownRgb(wbmp, 0, c.height - 1), c.height % 2 ? 0xFFFFFFu : 0u);
+    }
 }
 
 TEST(Wbmp, Errors) {
