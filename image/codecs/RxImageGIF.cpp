@@ -87,8 +87,11 @@ struct ImageBlock {
         }
         return block;
     }
-    bool LiesOn(const LogicalScreen& screen) const {
-        return width > 0 && height > 0 && left + width <= screen.width && top + height <= screen.height;
+    // A frame larger than its screen is skipped; one that only reaches past
+    // its edge is decoded at its own size like the others, and cut at the
+    // edge where it is mixed over the frames before it.
+    bool FitsOn(const LogicalScreen& screen) const {
+        return width > 0 && height > 0 && width <= screen.width && height <= screen.height;
     }
     bool CoversScreen(const LogicalScreen& screen) const {
         return left == 0 && top == 0 && width == screen.width && height == screen.height;
@@ -273,8 +276,7 @@ bool RxImageGIF::Decode(RxFile* file) {
             }
             const ImageBlock image = ImageBlock::Read(in);
             const LONG current = index++;
-            if (!image.LiesOn(screen)) {
-                // A frame outside its logical screen is skipped.
+            if (!image.FitsOn(screen)) {
                 SkipImageData(in);
                 if (current == wanted) throw CodecError(kFrameOutsideScreen);
                 control = Control();

@@ -342,6 +342,54 @@ TEST(GifDecode, FrameOutsideTheScreenIsSkipped) {
     EXPECT_EQ(TopDownRgb(second, 1, 0), 0xFFFFFFu);
 }
 
+// Sets the logical screen of a written file to width x height.
+void SetScreen(std::vector<uint8_t>& bytes, uint16_t width, uint16_t height) {
+    bytes[6] = uint8_t(width);
+    bytes[7] = uint8_t(width >> 8);
+    bytes[8] = uint8_t(height);
+    bytes[9] = uint8_t(height >> 8);
+}
+
+// Other writers place frames that reach past the right or bottom edge of the
+// logical screen without being larger than it: such a frame is decoded at its
+// own size, and cut at the edge when mixed over the frame before it.
+TEST(GifDecode, FrameReachingPastTheScreenEdge) {
+    RxImage alone;
+    MakePattern(alone, 3, 1, 8);
+    alone.SetOffset(2, 1);
+    std::vector<uint8_t> bytes = EncodeBytes<RxImageGIF>(alone);
+    SetScreen(bytes, 4, 2);
+    RxImageGIF single;
+    ASSERT_TRUE(DecodeBytes(single, bytes)) << single.GetLastError();
+    EXPECT_EQ(single.GetWidth(), 3);
+    EXPECT_TRUE(SamePixels(alone, single));
+    LONG left = 0, top = 0;
+    single.GetOffset(&left, &top);
+    EXPECT_EQ(left, 2);
+    EXPECT_EQ(top, 1);
+
+    RxImage base, patch;
+    MakePattern(base, 4, 2, 8);
+    patch.Create(2, 2, 8, 0);
+    patch.SetPalette(base.GetPalette(), 256);
+    patch.Clear(0);
+    patch.SetPixelIndex(0, 1, 200);  // top left of the patch: screen (3, 1) from the top
+    patch.SetTransIndex(0);
+    patch.SetOffset(3, 1);
+    RxImageGIF gif;
+    gif.SetDisposalMethod(1);
+    std::vector<uint8_t> animation = EncodeAnimation(gif, {&base, &patch});
+    SetScreen(animation, 4, 2);
+    RxImageGIF mixed;
+    mixed.SetFrame(1);
+    ASSERT_TRUE(DecodeBytes(mixed, animation)) << mixed.GetLastError();
+    ASSERT_EQ(mixed.GetWidth(), 4);
+    ASSERT_EQ(mixed.GetHeight(), 2);
+    for (LONG y = 0; y < 2; ++y)
+        for (LONG x = 0; x < 4; ++x)
+            EXPECT_EQ(mixed.GetPixelIndex(x, y), x == 3 && y == 0 ? 200 : base.GetPixelIndex(x, y)) << x << "," << y;
+}
+
 TEST(GifEncode, AnimationErrors) {
     RxImage good, empty, colour;
     MakePattern(good, 2, 2, 8);
