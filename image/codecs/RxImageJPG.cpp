@@ -23,6 +23,10 @@ namespace {
 // The texts this codec leaves in lastError; the library's own messages come from its error trap.
 constexpr char kCannotSaveDepth[] = "JPEG can save only RGB or GreyScale images";
 
+// JFIF density units, and the resolution of pictures without one.
+constexpr int kDotsPerInch = 1, kDotsPerCentimetre = 2;
+constexpr LONG kDefaultDpi = 96;
+
 struct DecodeJob {
     jpeg_decompress_struct cinfo;
     JpegErrorTrap trap;
@@ -142,7 +146,7 @@ bool StartEncode(EncodeJob* job, RxFile* file, const EncodeSettings* settings) {
     cinfo->in_color_space = settings->components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_set_defaults(cinfo);
     jpeg_set_quality(cinfo, settings->quality, TRUE);
-    cinfo->density_unit = 1;
+    cinfo->density_unit = kDotsPerInch;
     cinfo->X_density = settings->xDensity;
     cinfo->Y_density = settings->yDensity;
     jpeg_start_compress(cinfo, TRUE);
@@ -237,7 +241,15 @@ void RxImageJPG::TakeResolution(bool fromExif, int densityUnit, int xDensity, in
         SetYDPI(LONG(yDpi));
         return;
     }
-    if (densityUnit == 2) {
+    // A density in dots per inch or per centimetre; anything else (no JFIF
+    // section, an aspect ratio only, a zero density) leaves the image
+    // classes' own 96 dots per inch.
+    const bool inDots =
+        (densityUnit == kDotsPerInch || densityUnit == kDotsPerCentimetre) && xDensity > 0 && yDensity > 0;
+    if (!inDots) {
+        SetXDPI(kDefaultDpi);
+        SetYDPI(kDefaultDpi);
+    } else if (densityUnit == kDotsPerCentimetre) {
         SetXDPI(LONG(std::floor(xDensity * 2.54 + 0.5)));
         SetYDPI(LONG(std::floor(yDensity * 2.54 + 0.5)));
     } else {

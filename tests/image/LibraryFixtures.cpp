@@ -106,7 +106,7 @@ Bytes JpegFixture::Build() const {
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     if (progressive) jpeg_simple_progression(&cinfo);
-    cinfo.write_JFIF_header = components != 4;
+    cinfo.write_JFIF_header = jfif && components != 4;
     cinfo.density_unit = UINT8(densityUnit);
     cinfo.X_density = UINT16(xDensity);
     cinfo.Y_density = UINT16(yDensity);

@@ -47,6 +47,7 @@ struct JpegFixture {
     bool progressive = false;
     int densityUnit = 0;
     int xDensity = 1, yDensity = 1;
+    bool jfif = true;  // write the JFIF section (never for four components)
     Bytes samples;
     Bytes Build() const;
 };

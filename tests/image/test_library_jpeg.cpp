@@ -52,18 +52,28 @@ TEST(JpegDecode, GreyColourAndCmykPictures) {
     }
 }
 
+// Without a density in dots (no JFIF section, an aspect ratio only, a zero
+// density) a picture has the image classes' own 96 dots per inch: taking 1
+// would make a scanned drawing 96 times too large.
 TEST(JpegDecode, ResolutionFromTheDensity) {
     struct Case {
-        int unit, x, y;
+        const char* what;
+        bool jfif;
+        int components, unit, x, y;
         LONG xDpi, yDpi;
     } cases[] = {
-        {2, 118, 118, 300, 300},  // dots per centimetre
-        {1, 72, 144, 72, 144},
-        {0, 1, 2, 1, 2},  // an aspect ratio only: taken as it is
+        {"dots per centimetre", true, 3, 2, 118, 118, 300, 300},
+        {"dots per inch", true, 3, 1, 72, 144, 72, 144},
+        {"aspect ratio only", true, 3, 0, 1, 2, 96, 96},
+        {"zero density", true, 3, 1, 0, 0, 96, 96},
+        {"no JFIF section", false, 3, 0, 1, 1, 96, 96},
+        {"grey without JFIF section", false, 1, 0, 1, 1, 96, 96},
+        {"CMYK (never JFIF)", true, 4, 0, 1, 1, 96, 96},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.unit);
-        JpegFixture jpeg = Picture(3);
+        SCOPED_TRACE(c.what);
+        JpegFixture jpeg = Picture(c.components);
+        jpeg.jfif = c.jfif;
         jpeg.densityUnit = c.unit;
         jpeg.xDensity = c.x;
         jpeg.yDensity = c.y;
