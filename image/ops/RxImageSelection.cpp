@@ -42,6 +42,15 @@ bool ClipSegment(double& ax, double& ay, double& bx, double& by, double width, d
     return true;
 }
 
+// Grows a selection box to take in pixel (x, y): its edges are the smallest
+// and largest selected x and y.
+void GrowBox(RECT& box, LONG x, LONG y) {
+    box.left = std::min(box.left, x);
+    box.right = std::max(box.right, x);
+    box.bottom = std::min(box.bottom, y);
+    box.top = std::max(box.top, y);
+}
+
 }  // namespace
 
 bool RxImage::SelectionCreate() {
@@ -77,12 +86,7 @@ bool RxImage::SelectionInvert() {
         BYTE* row = selection + size_t(y) * size_t(width);
         for (LONG x = 0; x < width; ++x) {
             row[x] = BYTE(255 - row[x]);
-            if (row[x]) {
-                box.left = std::min(box.left, x);
-                box.right = std::max(box.right, x + 1);
-                box.bottom = std::min(box.bottom, y);
-                box.top = std::max(box.top, y + 1);
-            }
+            if (row[x]) GrowBox(box, x, y);
         }
     }
     return true;
@@ -228,10 +232,7 @@ bool RxImage::SelectionAddPolygon(const POINT* points, LONG count) {
                 const size_t at = size_t(y) * size_t(width) + size_t(x);
                 if (plane[at] == kOutside) continue;
                 selection[at] = kSelected;
-                box.left = std::min(box.left, x);
-                box.right = std::max(box.right, x + 1);
-                box.bottom = std::min(box.bottom, y);
-                box.top = std::max(box.top, y + 1);
+                GrowBox(box, x, y);
             }
         }
         return true;
@@ -249,10 +250,7 @@ bool RxImage::SelectionAddColor(RGBQUAD color) {
             const RGBQUAD c = GetPixelColor(x, y);
             if (c.rgbRed != color.rgbRed || c.rgbGreen != color.rgbGreen || c.rgbBlue != color.rgbBlue) continue;
             selection[size_t(y) * size_t(width) + size_t(x)] = kSelected;
-            box.left = std::min(box.left, x);
-            box.right = std::max(box.right, x + 1);
-            box.bottom = std::min(box.bottom, y);
-            box.top = std::max(box.top, y + 1);
+            GrowBox(box, x, y);
         }
     }
     return true;

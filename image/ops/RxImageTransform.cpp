@@ -8,9 +8,13 @@
 namespace {
 
 // The part of `box` that lies inside a width x height image.
-RECT ClampBox(const RECT& box, LONG width, LONG height) {
-    return RECT{std::clamp(box.left, 0, width), std::clamp(box.top, 0, height), std::clamp(box.right, 0, width),
-                std::clamp(box.bottom, 0, height)};
+// The pixels a selection box covers, as columns left..right-1 and rows
+// bottom..top-1 inside the picture. The box's own edges count as inside: a
+// box made of selected pixels ends on the last of them, one made of a
+// rectangle on its edge, and the plane decides for each pixel.
+RECT CoveredByBox(const RECT& box, LONG width, LONG height) {
+    return RECT{std::clamp(box.left, 0, width), std::clamp(box.top, -1, height - 1) + 1,
+                std::clamp(box.right, -1, width - 1) + 1, std::clamp(box.bottom, 0, height)};
 }
 
 // x + (int)(delta), or -1 (outside every image) when that cannot be held.
@@ -126,7 +130,7 @@ bool RxImage::Negative() {
     const LONG width = header.biWidth, height = header.biHeight;
     auto selected = [&](LONG x, LONG y) { return !selection || selection[size_t(y) * size_t(width) + size_t(x)] != 0; };
     if (header.biBitCount > 8) {
-        const RECT box = selection ? ClampBox(info.selectionBox, width, height) : RECT{0, height, width, 0};
+        const RECT box = selection ? CoveredByBox(info.selectionBox, width, height) : RECT{0, height, width, 0};
         for (LONG y = box.bottom; y < box.top; ++y) {
             BYTE* p = info.bits + size_t(y) * info.effWidth + 3 * size_t(box.left);
             for (LONG x = box.left; x < box.right; ++x, p += 3) {
@@ -208,7 +212,7 @@ bool RxImage::Skew(float xGain, float yGain, LONG xPivot, LONG yPivot) {
     RxImage source(*this, true, false, true);
     if (!source.dib || (alpha && !source.alpha)) return false;
     const LONG width = header.biWidth, height = header.biHeight;
-    const RECT box = selection ? ClampBox(info.selectionBox, width, height) : RECT{0, height, width, 0};
+    const RECT box = selection ? CoveredByBox(info.selectionBox, width, height) : RECT{0, height, width, 0};
     const bool indexed = header.biClrUsed != 0;
     const int64_t rows = int64_t(box.top) - box.bottom;
     for (LONG y = box.bottom; y < box.top && NextRow(y - box.bottom, rows); ++y) {

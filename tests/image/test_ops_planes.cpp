@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -188,7 +189,7 @@ TEST(ImageSelection, PlaneAndBox) {
     ASSERT_TRUE(image.SelectionInvert());
     EXPECT_EQ(CountSelected(image), 24 - 8);
     // The box covers the newly selected pixels, here the whole picture.
-    ExpectBox(image.SelectionBox(), 0, 4, 6, 0);
+    ExpectBox(image.SelectionBox(), 0, 3, 5, 0);
 
     ASSERT_TRUE(image.SelectionClear());
     EXPECT_EQ(CountSelected(image), 0);
@@ -253,7 +254,7 @@ TEST(ImageSelection, PolygonRingsAreFilled) {
     EXPECT_TRUE(image.SelectionIsInside(5, 5));
     EXPECT_TRUE(image.SelectionIsInside(23, 13));
     EXPECT_FALSE(image.SelectionIsInside(14, 9));
-    ExpectBox(image.SelectionBox(), 2, 17, 27, 2);
+    ExpectBox(image.SelectionBox(), 2, 16, 26, 2);
 
     // A triangle: its inside and outline, nothing of the outside.
     OpsImage triangle(0);
@@ -286,7 +287,43 @@ TEST(ImageSelection, ColourAddsMatchingPixels) {
     ASSERT_TRUE(image.AlphaCreate());
     ASSERT_TRUE(image.SelectionAddColor(RGBQUAD{30, 20, 10, 77}));  // alpha ignored
     EXPECT_EQ(CountSelected(image), 2);
-    ExpectBox(image.SelectionBox(), 1, 3, 4, 1);
+    ExpectBox(image.SelectionBox(), 1, 2, 3, 1);
+}
+
+// A box made of selected pixels runs from the smallest to the largest x and
+// y of them, and the operations limited to the box still reach its edges.
+TEST(ImageSelection, BoxOfASinglePixel) {
+    const RGBQUAD marked{30, 20, 10, 0};
+    struct Case {
+        const char* how;
+        std::function<bool(OpsImage&)> select;
+    };
+    const POINT dot[] = {{3, 2}, {3, 2}, {3, 2}};
+    const std::vector<Case> cases = {
+        {"colour", [&](OpsImage& i) { return i.SelectionAddColor(marked); }},
+        {"polygon", [&](OpsImage& i) { return i.SelectionAddPolygon(dot, 3); }},
+        {"inverted",
+         [](OpsImage& i) {
+             return i.SelectionAddColor(RGBQUAD{0, 0, 0, 0}) && i.SelectionInvert();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        OpsImage image(0);
+        ASSERT_TRUE(image.Create(6, 5, 24));
+        image.Clear(0);
+        image.SetPixelColor(3, 2, marked);
+        ASSERT_TRUE(c.select(image));
+        EXPECT_EQ(CountSelected(image), 1);
+        ExpectBox(image.SelectionBox(), 3, 2, 3, 2);
+
+        ASSERT_TRUE(image.Negative());
+        EXPECT_EQ(image.GetPixelColor(3, 2).rgbRed, 255 - 10);
+        EXPECT_EQ(image.GetPixelColor(2, 2).rgbRed, 0);
+        // Shifted one pixel per row: (3, 2) takes (5, 2), which is black.
+        ASSERT_TRUE(image.Skew(1.0f, 0.0f, 0, 0));
+        EXPECT_EQ(image.GetPixelColor(3, 2).rgbRed, 0);
+    }
 }
 
 TEST(ImageSelection, RowRunsOfFullySelectedBytes) {
