@@ -47,13 +47,6 @@ bool LeaveFileOpen(void*) { return true; }
 
 const ComponentStreamOps kFileOps = {&FileRead, &FileWrite, &FileSeek, &FileTell, &LeaveFileOpen};
 
-// The codec's own text, followed by the component layer's reason when it
-// gave one.
-std::string WithDetail(const char* text, const std::string& detail) {
-    if (detail.empty()) return text;
-    return std::string(text) + ": " + detail;
-}
-
 // The first three components of one size make a colour picture; a fourth
 // (alpha, say) does not turn it into frames.
 bool ThreeEqualComponents(const ComponentImage& image) {
@@ -87,17 +80,24 @@ bool RxImageJAS::Encode(FILE* stream) {
 
 bool RxImageJAS::Decode(RxFile* file) {
     if (!file) return false;
+    m_detail.clear();
     return RunCodec(this, &RxImageJAS::SetLastError, [&] {
         const ComponentFormatTable& formats = ComponentFormatTable::Instance();
         if (formats.Count() == 0) throw CodecError(kCannotInitialize);
         ComponentStream stream(kFileOps, file);
         std::string detail;
         std::unique_ptr<ComponentImage> image = formats.Decode(stream, GetDecodeLimit(), &detail);
-        if (!image) throw CodecError(WithDetail(kCannotLoad, detail));
+        if (!image) {
+            m_detail = detail;
+            throw CodecError(kCannotLoad);
+        }
         if (image->NumComponents() > 64 || image->NumComponents() < 0) throw CodecError(kTooManyComponents);
         if (NeedsConversion(*image)) {
             image = image->ToSRGB8(&detail);
-            if (!image) throw CodecError(WithDetail(kCannotConvert, detail));
+            if (!image) {
+                m_detail = detail;
+                throw CodecError(kCannotConvert);
+            }
         }
         if (ThreeEqualComponents(*image))
             StoreColour(*image);

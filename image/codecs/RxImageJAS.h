@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "image/RxImage.h"
 
 class ComponentImage;
@@ -18,10 +20,18 @@ public:
     bool Encode(RxFile* file);
     bool Encode(FILE* stream);
 
+    // Why the component layer refused the data or its conversion, in its
+    // own words ("PNM: truncated pixel data"), after a failed decode; empty
+    // otherwise. lastError keeps the codec's text alone, which callers
+    // compare.
+    const std::string& GetDetail() const { return m_detail; }
+
 private:
     // Three components of one size: a 24-bit picture, top row first.
     void StoreColour(const ComponentImage& image);
     // Otherwise the components are frames; the chosen one becomes a grey
     // palette picture.
     void StoreFrame(const ComponentImage& image);
+
+    std::string m_detail;
 };

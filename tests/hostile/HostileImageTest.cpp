@@ -12,6 +12,8 @@
 #include "ChildRun.h"
 #include "HostileFiles.h"
 #include "image/RxImage.h"
+#include "image/RxMemFile.h"
+#include "image/codecs/RxImageJAS.h"
 
 namespace {
 
@@ -35,15 +37,22 @@ struct HostileCase {
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.name; }
 
+// The component codec's text is the same for every refusal; the reason it
+// gives besides (its detail) is reported after it in brackets.
 std::string DecodeReport(const Bytes& bytes, DWORD format, uint64_t decodeLimit) {
     RxImage::SetDecodeLimit(decodeLimit ? decodeLimit : RxImage::kDefaultDecodeLimit);
     Bytes copy = bytes;
     RxImage image(0);
-    const bool decoded = image.Decode(copy.empty() ? nullptr : copy.data(), DWORD(copy.size()), format);
-    return decoded ? std::string("decoded") : std::string("failed: ") + image.GetLastError();
+    if (image.Decode(copy.empty() ? nullptr : copy.data(), DWORD(copy.size()), format)) return "decoded";
+    std::string report = std::string("failed: ") + image.GetLastError();
+    if (format != RXIMAGE_FORMAT_PNM || copy.empty()) return report;
+    RxImageJAS codec;
+    RxMemFile file(copy.data(), uint32_t(copy.size()));
+    if (!codec.Decode(&file) && !codec.GetDetail().empty()) report += " (" + codec.GetDetail() + ")";
+    return report;
 }
 
-const char kPnmTooLarge[] = "error: cannot load image data: PNM: image too large";
+const char kPnmTooLarge[] = "error: cannot load image data (PNM: image too large)";
 
 // A TIFF byte-order mark and version, then nothing that makes sense.
 const char kTiffGarbage[] = "II*\0garbage where the directory should be";
@@ -102,15 +111,15 @@ const HostileCase kCases[] = {
     {"pnm_100000_square", 9, [] { return MakePpm(100000, 100000, false); }, kPnmTooLarge},
     {"pnm_over_lowered_limit", 9, [] { return MakePpm(2000, 2000, false); }, kPnmTooLarge, 8 * MiB},
     {"pnm_without_pixels", 9, [] { return MakePpm(64, 64, false); },
-     "error: cannot load image data: PNM: truncated pixel data"},
+     "error: cannot load image data (PNM: truncated pixel data)"},
     {"pnm_garbage", 9, [] { return Text("P6 garbage follows \xff\xfe"); },
-     "error: cannot load image data: PNM: malformed header"},
+     "error: cannot load image data (PNM: malformed header)"},
 
     {"j2k_valid", 9, [] { return MakeJ2k(5, 4); }, kDecodes},
     {"j2k_100000_square", 9, [] { return MakeJ2k(100000, 100000); },
-     "error: cannot load image data: JPEG 2000: image too large"},
+     "error: cannot load image data (JPEG 2000: image too large)"},
     {"j2k_cut", 9, [] { return Truncated(MakeJ2k(5, 4), 60); },
-     "error: cannot load image data: JPEG 2000: Stream too short"},
+     "error: cannot load image data (JPEG 2000: Stream too short)"},
 
     {"jpeg_valid", 3, [] { return EncodeSmallPicture(3); }, kDecodes},
     {"jpeg_empty", 3, [] { return Bytes(); }, "Empty input file"},

@@ -112,8 +112,11 @@ TEST(Jpeg2000, OversizedHeaderIsRefusedBeforeDecoding) {
     }
     RxImage image(0);
     EXPECT_FALSE(DecodeBytes(image, data, RXIMAGE_FORMAT_PNM));
-    std::string error = image.GetLastError();
-    EXPECT_EQ(error.find("error: cannot load image data: JPEG 2000:"), 0u) << error;
+    EXPECT_STREQ(image.GetLastError(), "error: cannot load image data");
+    RxImageJAS codec;
+    RxMemFile file(data.data(), uint32_t(data.size()));
+    EXPECT_FALSE(codec.Decode(&file));
+    EXPECT_EQ(codec.GetDetail().find("JPEG 2000:"), 0u) << codec.GetDetail();
 }
 
 }  // namespace

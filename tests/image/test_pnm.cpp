@@ -4,6 +4,7 @@
 
 #include "ImageTestSupport.h"
 #include "image/RxMemFile.h"
+#include "image/codecs/RxImageJAS.h"
 
 namespace {
 
@@ -80,13 +81,18 @@ TEST(Pnm, MalformedFilesFailWithAReason) {
         {"letters in ascii pixels", "P2 1 1 255 z", "malformed pixel data"},
         {"bitmap digit 2", "P1 1 1 2", "malformed pixel data"},
     };
+    // The text callers compare is the codec's alone; the component layer's
+    // reason is the codec's detail.
     for (const Case& c : cases) {
         RxImage image(0);
         EXPECT_FALSE(DecodeText(image, c.data, RXIMAGE_FORMAT_PNM)) << c.name;
-        std::string error = image.GetLastError();
-        EXPECT_EQ(error.find("error: cannot load image data"), 0u) << c.name << ": " << error;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        EXPECT_STREQ(image.GetLastError(), "error: cannot load image data") << c.name;
         EXPECT_FALSE(image.IsValid()) << c.name;
+        RxImageJAS codec;
+        RxMemFile file(reinterpret_cast<BYTE*>(const_cast<char*>(c.data.data())), uint32_t(c.data.size()));
+        EXPECT_FALSE(codec.Decode(&file)) << c.name;
+        EXPECT_STREQ(codec.GetLastError(), "error: cannot load image data") << c.name;
+        EXPECT_NE(codec.GetDetail().find(c.reason), std::string::npos) << c.name << ": " << codec.GetDetail();
     }
 }
 
@@ -95,19 +101,22 @@ TEST(Pnm, TruncatedStreamWithoutKnownLength) {
     TempFile file("short.pgm", "P5 300 300 255\nabc");
     FILE* pipe = popen((std::string("cat ") + file.Path()).c_str(), "r");
     ASSERT_NE(pipe, nullptr);
-    RxImage image(0);
-    EXPECT_FALSE(image.Decode(pipe, RXIMAGE_FORMAT_PNM));
-    EXPECT_NE(std::string(image.GetLastError()).find("truncated pixel data"), std::string::npos)
-        << image.GetLastError();
+    RxImageJAS codec;
+    EXPECT_FALSE(codec.Decode(pipe));
+    EXPECT_STREQ(codec.GetLastError(), "error: cannot load image data");
+    EXPECT_EQ(codec.GetDetail(), "PNM: truncated pixel data");
     pclose(pipe);
 }
 
 TEST(Pnm, DecodeLimitIsHonoured) {
     uint64_t saved = RxImage::GetDecodeLimit();
     RxImage::SetDecodeLimit(1000);
+    const std::string large = MakePpm(20, 20);
+    RxImageJAS codec;
+    RxMemFile file(reinterpret_cast<BYTE*>(const_cast<char*>(large.data())), uint32_t(large.size()));
+    EXPECT_FALSE(codec.Decode(&file));
+    EXPECT_EQ(codec.GetDetail(), "PNM: image too large");
     RxImage image(0);
-    EXPECT_FALSE(DecodeText(image, MakePpm(20, 20), RXIMAGE_FORMAT_PNM));
-    EXPECT_NE(std::string(image.GetLastError()).find("image too large"), std::string::npos);
     EXPECT_TRUE(DecodeText(image, MakePpm(10, 10), RXIMAGE_FORMAT_PNM)) << image.GetLastError();
     RxImage::SetDecodeLimit(saved);
 }
