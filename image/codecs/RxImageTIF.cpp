@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "image/RxMemFile.h"
 #include "image/codecs/ChannelOrder.h"
 #include "image/codecs/CodecFrame.h"
+#include "image/codecs/LabToSrgb.h"
 #include "image/codecs/TiffFileClient.h"
 
 // The tags of one page that shape its decoding.
@@ -23,9 +25,10 @@ struct RxImageTIF::PageTags {
     uint16_t photometric = PHOTOMETRIC_MINISWHITE;
     uint16_t orientation = ORIENTATION_TOPLEFT;
     uint16_t extraSamples = 0;
-    bool unassociatedAlpha = false;  // colour samples not premultiplied by alpha
+    uint16_t alphaKind = EXTRASAMPLE_UNSPECIFIED;  // of the first extra sample
     uint16_t planar = PLANARCONFIG_CONTIG;
     bool tiled = false;
+    std::shared_ptr<const LabToSrgb> lab;  // for CIE L*a*b* pages
 };
 
 namespace {
@@ -58,10 +61,11 @@ void PrefetchRow(const BYTE* row, size_t bytes) {
 
 // Pictures that libtiff's RGBA reader turns into colour: RGB of 8 bits and
 // more, CMYK, YCbCr, the two LogLuv forms and grey with alpha.
-// The RGBA reader premultiplies unassociated alpha; this undoes it as far
-// as the rounding allows.
-BYTE Unpremultiplied(BYTE value, BYTE alphaValue, bool unassociated) {
-    if (!unassociated || alphaValue == 0 || alphaValue == 255) return value;
+// A colour sample multiplied by its alpha (associated alpha, and what the
+// RGBA reader makes of unassociated alpha) divided back, as far as the
+// rounding allows, so that half-transparent edges keep their colour.
+BYTE Unpremultiplied(BYTE value, BYTE alphaValue) {
+    if (alphaValue == 0 || alphaValue == 255) return value;
     unsigned v = (unsigned(value) * 255 + alphaValue / 2) / alphaValue;
     return BYTE(v > 255 ? 255 : v);
 }
@@ -78,7 +82,7 @@ bool ReadsAsRgba(uint16_t photometric, uint16_t samples, uint16_t bits) {
     if (samples == 2 && bits == 8) return true;
     // What the index path cannot hold goes to the RGBA reader, which knows
     // more sample layouts than it.
-    bool indexedDepth = bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16;
+    bool indexedDepth = bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 12 || bits == 16;
     bool indexedKind = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK ||
                        photometric == PHOTOMETRIC_PALETTE;
     return samples != 1 || !indexedDepth || !indexedKind;
@@ -88,9 +92,10 @@ bool ReadsAsRgba(uint16_t photometric, uint16_t samples, uint16_t bits) {
 
 // Contiguous RGB and RGBA of 8 or 16 bits are read as stored: the RGBA reader
 // would premultiply colours by an unassociated alpha and lose them where the
-// alpha is low.
+// alpha is low. So is CIE L*a*b*, converted here with the white point the
+// RGBA reader would get wrong.
 bool RxImageTIF::ReadsDirectColour(const PageTags& tags) {
-    return tags.photometric == PHOTOMETRIC_RGB && tags.planar == PLANARCONFIG_CONTIG &&
+    return (tags.photometric == PHOTOMETRIC_RGB || tags.lab) && tags.planar == PLANARCONFIG_CONTIG &&
            (tags.bits == 8 || tags.bits == 16) && (tags.samples == 3 || (tags.samples == 4 && tags.extraSamples == 1));
 }
 
@@ -107,9 +112,9 @@ RxImageTIF& RxImageTIF::operator=(const RxImageTIF& other) {
     return *this;
 }
 
-RxImageTIF::~RxImageTIF() {
-    if (appendClient) RunCodec(this, &RxImageTIF::SetLastError, [&] { FinishAppend(appendTarget); });
-}
+// Every page was written when it was appended: the file may already be
+// released by its owner, so the handle is let go without touching it.
+RxImageTIF::~RxImageTIF() { DropAppend(); }
 
 bool RxImageTIF::Decode(FILE* stream) {
     RxIOFile file(stream);
@@ -135,8 +140,7 @@ bool RxImageTIF::Encode(FILE* stream, bool append) {
         SetLastError(kInvalidFile);
         return false;
     }
-    // The pages reach the stream when the file is finished, perhaps in a
-    // later call: the stream's wrapper lives as long as the open file.
+    // The stream's wrapper lives as long as the open file, over later calls.
     if (!appendClient) appendStream.reset(new RxIOFile(stream));
     bool written = Encode(appendStream.get(), append);
     if (!appendClient) appendStream.reset();
@@ -174,10 +178,16 @@ void RxImageTIF::DecodePage(TiffFileClient& client) {
     uint16_t* extraKinds = nullptr;
     if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds) && extraKinds) {
         tags.extraSamples = extraCount;
-        tags.unassociatedAlpha = extraCount > 0 && extraKinds[0] == EXTRASAMPLE_UNASSALPHA;
+        if (extraCount > 0) tags.alphaKind = extraKinds[0];
     }
     TIFFGetField(tif, TIFFTAG_PLANARCONFIG, &tags.planar);
     tags.tiled = TIFFIsTiled(tif) != 0;
+    if (tags.photometric == PHOTOMETRIC_CIELAB || tags.photometric == PHOTOMETRIC_ICCLAB) {
+        float* white = nullptr;
+        tags.lab = TIFFGetField(tif, TIFFTAG_WHITEPOINT, &white) && white
+                       ? std::make_shared<const LabToSrgb>(white[0], white[1])
+                       : std::make_shared<const LabToSrgb>();
+    }
     if (tags.width == 0 || tags.height == 0) throw CodecError(kCorrupted);
 
     if (ReadsDirectColour(tags))
@@ -217,6 +227,8 @@ void RxImageTIF::ReadThroughRgba(TiffFileClient& client, const PageTags& tags) {
         static_cast<uint32_t*>(std::malloc(size_t(tags.width) * size_t(tags.height) * sizeof(uint32_t))));
     if (!raster) throw CodecError(kNoRasterBuffer);
     bool withAlpha = tags.extraSamples > 0;
+    // The reader delivers colours multiplied by a true alpha, either kind.
+    const bool premultiplied = tags.alphaKind == EXTRASAMPLE_ASSOCALPHA || tags.alphaKind == EXTRASAMPLE_UNASSALPHA;
     if (!Create(tags.width, tags.height, 24, RXIMAGE_FORMAT_TIF)) throw CodecError(CodecError::kOutOfMemory);
     if (withAlpha && !AlphaCreate()) throw CodecError(CodecError::kOutOfMemory);
     ThrowIfCancelled();
@@ -235,11 +247,11 @@ void RxImageTIF::ReadThroughRgba(TiffFileClient& client, const PageTags& tags) {
         BYTE* plane = alpha ? alpha + size_t(y) * tags.width : nullptr;
         for (uint32_t x = 0; x < tags.width; ++x, target += 3) {
             uint32_t pixel = source[x];
-            BYTE a = BYTE(TIFFGetA(pixel));
-            target[0] = Unpremultiplied(BYTE(TIFFGetB(pixel)), a, tags.unassociatedAlpha);
-            target[1] = Unpremultiplied(BYTE(TIFFGetG(pixel)), a, tags.unassociatedAlpha);
-            target[2] = Unpremultiplied(BYTE(TIFFGetR(pixel)), a, tags.unassociatedAlpha);
-            if (plane) plane[x] = a;
+            BYTE a = premultiplied ? BYTE(TIFFGetA(pixel)) : 255;
+            target[0] = Unpremultiplied(BYTE(TIFFGetB(pixel)), a);
+            target[1] = Unpremultiplied(BYTE(TIFFGetG(pixel)), a);
+            target[2] = Unpremultiplied(BYTE(TIFFGetR(pixel)), a);
+            if (plane) plane[x] = BYTE(TIFFGetA(pixel));
         }
     }
 }
@@ -261,8 +273,8 @@ void RxImageTIF::TakeIndexedPalette(TiffFileClient& client, const PageTags& tags
         for (DWORD i = 0; i < count && i < entries; ++i)
             palette[i] = RGBQUAD{BYTE(blue[i] >> shift), BYTE(green[i] >> shift), BYTE(red[i] >> shift), 0};
     } else {
-        // A grey ramp over the levels the samples hold (16-bit samples keep
-        // their high byte); minimum-is-white turns it round.
+        // A grey ramp over the levels the samples hold (12- and 16-bit
+        // samples keep their high eight bits); minimum-is-white turns it round.
         DWORD levels = tags.bits >= 8 ? 256 : DWORD(1) << tags.bits;
         for (DWORD i = 0; i < levels; ++i) {
             BYTE v = BYTE(i * 255 / (levels - 1));
@@ -284,6 +296,49 @@ BYTE SampleByte(const uint8_t* source, size_t bytes) {
     return BYTE(value >> 8);
 }
 
+// One row of RGB samples of 8 or 16 bits, with alpha when `plane` is given,
+// into blue, green, red.
+void StoreColourRow(const uint8_t* source, BYTE* target, BYTE* plane, uint32_t width, uint16_t bits, uint16_t samples) {
+    const size_t step = bits / 8;
+    for (uint32_t x = 0; x < width; ++x, source += step * samples, target += 3) {
+        target[2] = SampleByte(source, step);
+        target[1] = SampleByte(source + step, step);
+        target[0] = SampleByte(source + 2 * step, step);
+        if (plane) plane[x] = SampleByte(source + 3 * step, step);
+    }
+}
+
+// Colours stored multiplied by their alpha (associated alpha) divided back.
+void Unpremultiply(BYTE* row, const BYTE* plane, uint32_t width) {
+    for (uint32_t x = 0; x < width; ++x, row += 3)
+        for (int c = 0; c < 3; ++c) row[c] = Unpremultiplied(row[c], plane[x]);
+}
+
+// One row of L*a*b* samples of 8 or 16 bits (in the machine's order): L*
+// over the whole range of the sample; a* and b* signed, or with an offset of
+// 128 in the ICC encoding; an alpha sample when `plane` is given.
+void StoreLabRow(const LabToSrgb& lab, bool iccEncoding, const uint8_t* source, BYTE* target, BYTE* plane,
+                 uint32_t width, uint16_t bits, uint16_t samples) {
+    const bool wide = bits == 16;
+    const size_t step = wide ? 2 : 1;
+    auto sample = [&](const uint8_t* at) -> int {
+        if (!wide) return *at;
+        uint16_t v;
+        std::memcpy(&v, at, sizeof(v));
+        return v;
+    };
+    auto chroma = [&](int v) -> double {
+        if (iccEncoding) return (wide ? v / 256.0 : v) - 128.0;
+        return wide ? int16_t(uint16_t(v)) / 256.0 : double(int8_t(uint8_t(v)));
+    };
+    const double lightnessScale = 100.0 / (wide ? 65535.0 : 255.0);
+    for (uint32_t x = 0; x < width; ++x, source += step * samples, target += 3) {
+        lab.Convert(sample(source) * lightnessScale, chroma(sample(source + step)), chroma(sample(source + 2 * step)),
+                    target);
+        if (plane) plane[x] = SampleByte(source + 3 * step, step);
+    }
+}
+
 // One row of samples as stored, turned into the image's packed row.
 void StoreIndexedRow(const uint8_t* source, BYTE* target, uint32_t width, uint16_t bits, size_t rowBytes) {
     switch (bits) {
@@ -292,6 +347,14 @@ void StoreIndexedRow(const uint8_t* source, BYTE* target, uint32_t width, uint16
                 BYTE index = BYTE((source[x >> 2] >> (6 - 2 * (x & 3))) & 3);
                 BYTE& pair = target[x >> 1];
                 pair = (x & 1) ? BYTE((pair & 0xF0) | index) : BYTE((pair & 0x0F) | (index << 4));
+            }
+            break;
+        case 12:
+            // Two samples in three bytes, the first from the top bit: the
+            // high eight bits of each.
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* at = source + size_t(x) * 3 / 2;
+                target[x] = (x & 1) ? BYTE((at[0] << 4) | (at[1] >> 4)) : at[0];
             }
             break;
         case 16: {
@@ -337,26 +400,17 @@ void RxImageTIF::StoreRow(const PageTags& tags, const uint8_t* source, uint32_t 
         return;
     }
     BYTE* plane = alpha ? alpha + size_t(stored) * tags.width : nullptr;
+    if (tags.lab) {
+        StoreLabRow(*tags.lab, tags.photometric == PHOTOMETRIC_ICCLAB, source, target, plane, tags.width, tags.bits,
+                    tags.samples);
+        return;
+    }
     if (tags.bits == 8 && tags.samples == 3) {
         ChannelOrder::SwapRedAndBlue(source, target, tags.width);
         return;
     }
-    if (tags.bits == 8) {
-        for (uint32_t x = 0; x < tags.width; ++x, source += tags.samples, target += 3) {
-            target[0] = source[2];
-            target[1] = source[1];
-            target[2] = source[0];
-            if (plane) plane[x] = source[3];
-        }
-        return;
-    }
-    size_t step = tags.bits / 8;
-    for (uint32_t x = 0; x < tags.width; ++x, source += step * tags.samples, target += 3) {
-        target[2] = SampleByte(source, step);
-        target[1] = SampleByte(source + step, step);
-        target[0] = SampleByte(source + 2 * step, step);
-        if (plane) plane[x] = SampleByte(source + 3 * step, step);
-    }
+    StoreColourRow(source, target, plane, tags.width, tags.bits, tags.samples);
+    if (plane && tags.alphaKind == EXTRASAMPLE_ASSOCALPHA) Unpremultiply(target, plane, tags.width);
 }
 
 // Strips, or tiles gathered into strips a tile high (TileToStrip), read row
@@ -602,20 +656,28 @@ bool RxImageTIF::Encode(RxFile* file, RxImage** images, int count) {
     });
 }
 
-// The first call opens the page file in memory in append mode, taking over
-// what the target already holds from its position on; each call adds a
-// directory; the last one (append false) writes the file out.
+// The first call opens the file in append mode from its position on (a
+// TIFF already there keeps its pages, the new ones follow); each call writes
+// its page with the directory that links it and flushes the file, so that
+// the file is a whole TIFF after every call; append false closes the handle.
+// Until then the pages go to the file of the first call.
 bool RxImageTIF::Encode(RxFile* file, bool append) {
     bool written = RunCodec(this, &RxImageTIF::SetLastError, [&] {
         if (!file) throw CodecError(kInvalidFile);
         if (!dib) throw CodecError(kBadImage);
         if (!appendClient) StartAppend(file);
-        bool multipage = append || appendPages > 0;
+        const bool multipage = append || appendPages > 0;
         WritePage(*appendClient, appendPages, 0, multipage);
         ++appendPages;
-        if (!append) FinishAppend(file);
+        if (!appendTarget->Flush()) throw CodecError(kSaveFailed);
+        if (!append) FinishAppend(appendTarget);
     });
-    if (!written) DropAppend();
+    if (!written) {
+        // The pages before stay linked in the file; the next call starts
+        // again where this file began, after them.
+        if (appendTarget) appendTarget->Seek(appendStart, SEEK_SET);
+        DropAppend();
+    }
     return written;
 }
 
@@ -623,34 +685,22 @@ void RxImageTIF::StartAppend(RxFile* file) {
     appendTarget = file;
     appendStart = file->Tell();
     appendPages = 0;
-    appendBuffer.reset(new RxMemFile());
-    if (!appendBuffer->Open()) throw CodecError(kInitializationFailed);
-    int32_t existing = file->Size() - appendStart;
-    if (existing > 0) {
-        std::vector<uint8_t> bytes(static_cast<size_t>(existing));
-        if (file->Read(bytes.data(), 1, bytes.size()) == bytes.size()) {
-            appendBuffer->Write(bytes.data(), 1, bytes.size());
-            appendBuffer->Seek(0, SEEK_SET);
-        }
-        file->Seek(appendStart, SEEK_SET);
-    }
     appendClient.reset(new TiffFileClient());
-    if (!appendClient->Open(appendBuffer.get(), "a", 0)) throw CodecError(kInitializationFailed);
+    if (!appendClient->Open(file, "a", 0)) throw CodecError(kInitializationFailed);
 }
 
 void RxImageTIF::FinishAppend(RxFile* file) {
     appendClient->Close();
-    bool failed = !appendClient->LastError().empty();
-    std::unique_ptr<RxMemFile> buffer(std::move(appendBuffer));
+    const bool failed = !appendClient->LastError().empty();
     DropAppend();
-    if (failed) throw CodecError(kSaveFailed);
-    if (!file->Seek(appendStart, SEEK_SET)) throw CodecError(kSaveFailed);
-    CopyOut(*buffer, file);
+    if (failed || !file->Flush()) throw CodecError(kSaveFailed);
 }
 
+// Lets the handle go without a read or a write: after an error (the pages
+// before stay linked in the file) and when the codec goes away.
 void RxImageTIF::DropAppend() {
+    if (appendClient) appendClient->Release();
     appendClient.reset();
-    appendBuffer.reset();
     appendTarget = nullptr;
     appendPages = 0;
 }

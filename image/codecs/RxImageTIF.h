@@ -21,7 +21,8 @@ public:
     // Copies the picture; a page file being appended stays with the original.
     RxImageTIF(const RxImageTIF& other);
     RxImageTIF& operator=(const RxImageTIF& other);
-    // Finishes a file that the append encoder left open.
+    // Lets a file the append encoder left open go without touching it: its
+    // pages are already written.
     ~RxImageTIF() override;
 
     bool Decode(RxFile* file);
@@ -31,10 +32,9 @@ public:
     // Writes the images as the pages of one file.
     bool Encode(RxFile* file, RxImage** images, int count);
     bool Encode(FILE* stream, RxImage** images, int count);
-    // Writes this image as the next page. With append true the file stays
-    // open for further pages; with append false it is finished. The pages are
-    // assembled in memory and written to the file when it is finished, so the
-    // file need not be readable.
+    // Writes this image as the next page, at once: the file is a whole TIFF
+    // after every call. With append true the handle stays open for further
+    // pages; with append false it is closed. The file need not be readable.
     bool Encode(RxFile* file, bool append);
     bool Encode(FILE* stream, bool append);
 
@@ -56,8 +56,9 @@ private:
     void FinishAppend(RxFile* file);
     void DropAppend();
 
-    // The append encoder's state: the page file assembled in memory, its
-    // handle and the pages written so far.
+    // The append encoder's state: the handle on the file and the pages
+    // written so far. (appendBuffer is no longer used; it keeps the class's
+    // size for programs built against it.)
     std::unique_ptr<RxMemFile> appendBuffer;
     std::unique_ptr<TiffFileClient> appendClient;
     std::unique_ptr<RxIOFile> appendStream;  // wraps a stream handed to the append encoder

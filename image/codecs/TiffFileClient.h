@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <tiffio.h>
 
@@ -11,6 +13,11 @@ class RxFile;
 // instead of printed. Offsets inside the TIFF count from the file position at
 // opening, so a TIFF stream may start anywhere in the file. The file stays
 // the caller's: closing the handle does not close it.
+//
+// While writing, libtiff reads back the directory it wrote last, to link the
+// next one to it. The small writes (directories, links, the header) are
+// remembered and such reads answered from them, so that pages can be written
+// one by one to a file opened for writing only.
 class TiffFileClient {
 public:
     TiffFileClient() = default;
@@ -23,9 +30,12 @@ public:
     bool Open(RxFile* file, const char* mode, uint64_t maxAllocation);
     // Writes any pending directory and releases the handle.
     void Close();
+    // Releases the handle without reading or writing the file any more: for
+    // a file whose owner may have released it.
+    void Release();
 
-    TIFF* Handle() const { return tif_; }
-    const std::string& LastError() const { return lastError_; }
+    TIFF* Handle() const { return m_tif; }
+    const std::string& LastError() const { return m_lastError; }
 
 private:
     static tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size);
@@ -38,8 +48,16 @@ private:
     static int KeepError(TIFF* tif, void* user, const char* module, const char* format, va_list args);
     static int IgnoreWarning(TIFF* tif, void* user, const char* module, const char* format, va_list args);
 
-    RxFile* file_ = nullptr;
-    int32_t base_ = 0;
-    TIFF* tif_ = nullptr;
-    std::string lastError_;
+    // The position inside the TIFF, or -1 when the file cannot tell it.
+    int64_t Position() const;
+    void Remember(int64_t at, const uint8_t* bytes, size_t size);
+    // Copies [at, at + size) from the remembered writes; false unless one of
+    // them holds all of it.
+    bool Recall(int64_t at, uint8_t* buffer, size_t size) const;
+
+    RxFile* m_file = nullptr;
+    int32_t m_base = 0;
+    TIFF* m_tif = nullptr;
+    std::string m_lastError;
+    std::map<int64_t, std::vector<uint8_t>> m_written;  // small writes by their position
 };

@@ -38,6 +38,7 @@ struct TiffPage {
     uint16_t orientation = ORIENTATION_TOPLEFT;
     uint32_t tile = 0;  // 0: strips of two rows
     bool withAlpha = false;
+    uint16_t alphaKind = EXTRASAMPLE_UNASSALPHA;
     float xResolution = 0, yResolution = 0;
     uint16_t resolutionUnit = RESUNIT_INCH;
     std::function<int(int x, int y, int c)> sample = [](int x, int y, int c) { return x * 20 + y * 7 + c * 40; };
@@ -58,10 +59,7 @@ struct TiffPage {
             TIFFSetField(tif, TIFFTAG_YRESOLUTION, yResolution);
             TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, resolutionUnit);
         }
-        if (withAlpha) {
-            uint16_t kind = EXTRASAMPLE_UNASSALPHA;
-            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &kind);
-        }
+        if (withAlpha) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &alphaKind);
         if (photometric == PHOTOMETRIC_PALETTE) {
             size_t n = size_t(1) << bits;
             std::vector<uint16_t> map(3 * n);
@@ -85,6 +83,9 @@ struct TiffPage {
                     if (bits == 16) {
                         uint16_t w = uint16_t(v);
                         std::memcpy(row + bit / 8, &w, 2);
+                    } else if (bits == 12) {  // two samples in three bytes, from the top bit
+                        row[bit / 8] |= uint8_t(bit % 8 ? v >> 8 : v >> 4);
+                        row[bit / 8 + 1] |= uint8_t(bit % 8 ? v : v << 4);
                     } else {
                         row[bit / 8] |= uint8_t(v << (8 - bits - bit % 8));
                     }
@@ -123,7 +124,7 @@ struct TiffPage {
     RGBQUAD Colour(int x, int y) const {
         auto level = [&](int c) {
             int v = Value(x, y, c);
-            if (bits == 16) return BYTE(v >> 8);
+            if (bits >= 12) return BYTE(v >> (bits - 8));
             return BYTE(v * 255 / ((1 << bits) - 1));
         };
         switch (photometric) {
@@ -193,6 +194,8 @@ TEST(TiffDecode, LayoutsDepthsAndCompressions) {
         {"grey 8 bits, PackBits", page(PHOTOMETRIC_MINISBLACK, 8, 1, COMPRESSION_PACKBITS, 0), 8, 0},
         {"white is zero, 8 bits", page(PHOTOMETRIC_MINISWHITE, 8, 1, COMPRESSION_NONE, 0), 8, 0},
         {"grey 16 bits keeps the high byte", page(PHOTOMETRIC_MINISBLACK, 16, 1, COMPRESSION_DEFLATE, 0), 8, 0},
+        {"grey 12 bits keeps the high eight", page(PHOTOMETRIC_MINISBLACK, 12, 1, COMPRESSION_LZW, 0), 8, 0},
+        {"white is zero, 12 bits", page(PHOTOMETRIC_MINISWHITE, 12, 1, COMPRESSION_NONE, 0), 8, 0},
         {"palette 4 bits", page(PHOTOMETRIC_PALETTE, 4, 1, COMPRESSION_NONE, 0), 4, 0},
         {"palette 8 bits, tiled", page(PHOTOMETRIC_PALETTE, 8, 1, COMPRESSION_LZW, 16), 8, 0},
         {"grey 1 bit, tiled", page(PHOTOMETRIC_MINISBLACK, 1, 1, COMPRESSION_NONE, 16), 1, 0},
@@ -204,6 +207,7 @@ TEST(TiffDecode, LayoutsDepthsAndCompressions) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.page.bits == 12) c.page.sample = [](int x, int y, int) { return x * 450 + y * 77; };
         if (c.page.compression == COMPRESSION_JPEG) {
             c.page.width = 16;
             c.page.height = 16;
@@ -244,6 +248,82 @@ TEST(TiffDecode, AlphaSampleBecomesThePlane) {
     ASSERT_TRUE(image.AlphaIsValid());
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 9; ++x) EXPECT_EQ(image.AlphaGet(x, 5 - y), page.Value(x, y, 3) & 0xFF);
+}
+
+// Colours stored multiplied by their alpha (associated alpha) are divided
+// back, so that half-transparent edges do not come out too dark: read as
+// stored (RGB with alpha) and through the library's RGBA reader (grey with
+// alpha).
+TEST(TiffDecode, AssociatedAlphaIsDividedOut) {
+    struct Case {
+        const char* what;
+        uint16_t photometric, samples;
+        std::vector<int> stored;  // the one pixel's samples
+        RGBQUAD colour;
+    } cases[] = {
+        {"RGB", PHOTOMETRIC_RGB, 4, {100, 50, 0, 128}, RGBQUAD{0, 100, 199, 0}},
+        {"grey", PHOTOMETRIC_MINISBLACK, 2, {64, 128}, RGBQUAD{128, 128, 128, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiffPage page;
+        page.width = page.height = 1;
+        page.photometric = c.photometric;
+        page.samples = c.samples;
+        page.withAlpha = true;
+        page.alphaKind = EXTRASAMPLE_ASSOCALPHA;
+        page.sample = [&](int, int, int channel) { return c.stored[size_t(channel)]; };
+        LibraryProbe image;
+        ASSERT_TRUE(DecodeBytes(image, WriteTiff({page}), RXIMAGE_FORMAT_TIF)) << image.GetLastError();
+        ASSERT_TRUE(image.AlphaIsValid());
+        EXPECT_EQ(image.AlphaGet(0, 0), 128);
+        const RGBQUAD got = image.GetPixelColor(0, 0);
+        EXPECT_NEAR(got.rgbRed, c.colour.rgbRed, 1);
+        EXPECT_NEAR(got.rgbGreen, c.colour.rgbGreen, 1);
+        EXPECT_NEAR(got.rgbBlue, c.colour.rgbBlue, 1);
+    }
+}
+
+// CIE L*a*b* is relative to a D50 white and sRGB to D65: without adapting
+// the one to the other, white came out (255, 252, 222). Neutrals must stay
+// exactly grey in every encoding; a red lands on red.
+TEST(TiffDecode, LabNeutralsStayNeutral) {
+    struct Case {
+        const char* what;
+        uint16_t photometric, bits;
+        int lightness, a, b;  // as stored
+        int red, green, blue, tolerance;
+    } cases[] = {
+        {"white", PHOTOMETRIC_CIELAB, 8, 255, 0, 0, 255, 255, 255, 0},
+        {"mid grey", PHOTOMETRIC_CIELAB, 8, 128, 0, 0, 119, 119, 119, 3},
+        {"black", PHOTOMETRIC_CIELAB, 8, 0, 0, 0, 0, 0, 0, 0},
+        {"white, ICC encoding", PHOTOMETRIC_ICCLAB, 8, 255, 128, 128, 255, 255, 255, 0},
+        {"white, 16 bits", PHOTOMETRIC_CIELAB, 16, 65535, 0, 0, 255, 255, 255, 0},
+        {"grey, 16 bits ICC", PHOTOMETRIC_ICCLAB, 16, 32768, 32768, 32768, 119, 119, 119, 3},
+        // L* 54, a* 81, b* 70: the red of sRGB seen under D50.
+        {"red", PHOTOMETRIC_CIELAB, 8, 138, 81, 70, 255, 0, 0, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiffPage page;
+        page.width = 3;
+        page.height = 2;
+        page.photometric = c.photometric;
+        page.bits = c.bits;
+        page.samples = 3;
+        page.sample = [&](int, int, int channel) { return channel == 0 ? c.lightness : channel == 1 ? c.a : c.b; };
+        LibraryProbe image;
+        ASSERT_TRUE(DecodeBytes(image, WriteTiff({page}), RXIMAGE_FORMAT_TIF)) << image.GetLastError();
+        ASSERT_EQ(image.GetBpp(), 24);
+        const RGBQUAD got = image.GetPixelColor(1, 1);
+        EXPECT_NEAR(got.rgbRed, c.red, c.tolerance);
+        EXPECT_NEAR(got.rgbGreen, c.green, c.tolerance);
+        EXPECT_NEAR(got.rgbBlue, c.blue, c.tolerance);
+        if (c.a == c.b && (c.a == 0 || c.a == (c.bits == 8 ? 128 : 32768))) {
+            EXPECT_EQ(got.rgbRed, got.rgbGreen);
+            EXPECT_EQ(got.rgbGreen, got.rgbBlue);
+        }
+    }
 }
 
 // Each orientation names where the stored first row and column belong;
@@ -590,8 +670,8 @@ TEST(TiffEncode, MultiPageErrors) {
     EXPECT_EQ(file.Size(), 0);
 }
 
-// The append encoder keeps its handle between calls; the pages reach a
-// write-only stream when the last one is written.
+// The append encoder keeps its handle between calls, also on a stream
+// opened for writing only.
 TEST(TiffEncode, AppendWritesPageByPage) {
     std::string path = TempPath("append.tif");
     FILE* stream = std::fopen(path.c_str(), "wb");
@@ -627,6 +707,53 @@ TEST(TiffEncode, AppendWritesPageByPage) {
     RxImage back;
     ASSERT_TRUE(DecodeBytes(back, single, RXIMAGE_FORMAT_TIF));
     EXPECT_EQ(back.GetNumFrames(), 1);
+}
+
+// Pages found in a file written so far, from its start.
+int PagesIn(const Bytes& bytes) {
+    RxImage image;
+    Bytes copy = bytes;
+    if (!DecodeBytes(image, copy, RXIMAGE_FORMAT_TIF)) return 0;
+    return image.GetNumFrames();
+}
+
+Bytes ContentOf(RxMemFile& file) {
+    const int32_t at = file.Tell();
+    Bytes bytes(size_t(file.Size()));
+    file.Seek(0, SEEK_SET);
+    file.Read(bytes.data(), 1, bytes.size());
+    file.Seek(at, SEEK_SET);
+    return bytes;
+}
+
+// Each appended page is in the file when the call returns, so that a caller
+// may free its file before the codec, an ordinary order: the codec then
+// never touches it (the sanitizer build sees any access to the freed file).
+TEST(TiffEncode, AppendedPagesReachTheFileAtOnce) {
+    RxImageTIF* codec = new RxImageTIF;
+    RxMemFile* memory = new RxMemFile;
+    ASSERT_TRUE(memory->Open());
+    for (int page = 0; page < 2; ++page) {
+        codec->Copy(page == 0 ? Colour(false) : Palette(8, false));
+        ASSERT_TRUE(codec->Encode(memory, true)) << codec->GetLastError();
+        EXPECT_EQ(PagesIn(ContentOf(*memory)), page + 1);
+    }
+    delete memory;
+    delete codec;
+
+    const std::string path = TempPath("released.tif");
+    FILE* stream = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    codec = new RxImageTIF;
+    for (int page = 0; page < 2; ++page) {
+        codec->Copy(Colour(page == 1));
+        ASSERT_TRUE(codec->Encode(stream, true)) << codec->GetLastError();
+    }
+    std::fclose(stream);
+    delete codec;
+    const Bytes bytes = ReadFileBytes(path);
+    std::remove(path.c_str());
+    EXPECT_EQ(PagesIn(bytes), 2);
 }
 
 TEST(TiffEncode, PagesAreFoundByContent) {
