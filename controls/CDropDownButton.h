@@ -41,9 +41,7 @@ public:
 
     bool IsPressed() const { return m_pressed; }
     bool IsMenuShown() const { return m_menuShown; }
-    bool HasMenuEntries() const { return m_hasMenuEntries; }
     SIZE GetFaceSize() const { return m_faceSize; }
-    CMenu& GetPopupMenu() { return m_popupMenu; }
 
 protected:
     void OnLButtonDown(UINT flags, CPoint point);

@@ -54,11 +54,8 @@ public:
 
     const LOGFONT& GetFontSpec() const { return m_fontSpec; }
     CFont& GetLabelFont() { return m_labelFont; }
-    COLORREF GetTextColour() const { return m_textColour; }
-    int GetLinkKind() const { return m_linkKind; }
     int GetBlinkKind() const { return m_blinkKind; }
     bool GetBlinkPhase() const { return m_blinkPhase; }
-    const std::string& GetTarget() const { return m_target; }
 
     void PreSubclassWindow() override;
 

@@ -68,8 +68,6 @@ public:
     // the submenus. False when the bitmap can't be loaded.
     bool LoadCheckMarkImages(UINT bitmapId);
 
-    int GetIconWidth() const { return m_iconWidth; }
-    int GetIconHeight() const { return m_iconHeight; }
     const std::vector<std::unique_ptr<CMenuItemData>>& GetItemRecords() const { return m_itemRecords; }
 
     // The look of the items.

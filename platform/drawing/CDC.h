@@ -37,7 +37,6 @@ public:
     void Attach(Surface* surface, POINT windowOrigin, const RECT& baseClip);
     void Detach();
     Surface* GetSurface() const { return surface_; }
-    POINT GetWindowOrigin() const { return windowOrigin_; }
 
     // A memory context holding a 1 x 1 monochrome bitmap until a bitmap is
     // selected into it. dc may be null (the screen).
@@ -65,8 +64,6 @@ public:
     CGdiObject* SelectStockObject(int index);
     CPen* GetCurrentPen() const { return state_.pen; }
     CBrush* GetCurrentBrush() const { return state_.brush; }
-    CFont* GetCurrentFont() const { return state_.font; }
-    CBitmap* GetCurrentBitmap() const { return bitmap_; }
 
     COLORREF SetTextColor(COLORREF colour);
     COLORREF GetTextColor() const { return state_.textColour; }
@@ -75,7 +72,6 @@ public:
     int SetBkMode(int mode);  // TRANSPARENT or OPAQUE
     int GetBkMode() const { return state_.bkMode; }
     UINT SetTextAlign(UINT align);
-    UINT GetTextAlign() const { return state_.textAlign; }
     // The stretching calls here scale by nearest neighbour in every mode;
     // drawing code that scales by itself averages by area in HALFTONE.
     int SetStretchBltMode(int mode);

@@ -128,9 +128,3 @@ std::string CFileDialog::GetFileName() const {
     const size_t slash = m_path.find_last_of('/');
     return slash == std::string::npos ? m_path : m_path.substr(slash + 1);
 }
-
-std::string CFileDialog::GetFileExt() const {
-    const std::string name = GetFileName();
-    const size_t dot = name.find_last_of('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}

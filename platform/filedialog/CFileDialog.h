@@ -28,7 +28,6 @@ public:
     virtual INT_PTR DoModal();
     std::string GetPathName() const { return m_path; }
     std::string GetFileName() const;
-    std::string GetFileExt() const;
 
     // The dialog DoModal shows for this environment and driver; notices
     // (an unknown PDFIMPORT_FILE_DIALOG value) go to `log`.

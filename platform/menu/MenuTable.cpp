@@ -39,11 +39,6 @@ bool MenuTable::Destroy(HMENU menu) {
 
 bool MenuTable::Exists(HMENU menu) { return Menus().count(Key(menu)) != 0; }
 
-bool MenuTable::IsPopup(HMENU menu) {
-    auto it = Menus().find(Key(menu));
-    return it != Menus().end() && it->second.popup;
-}
-
 std::vector<MenuItem>* MenuTable::Items(HMENU menu) {
     auto it = Menus().find(Key(menu));
     return it == Menus().end() ? nullptr : &it->second.items;

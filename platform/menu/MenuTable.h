@@ -28,7 +28,6 @@ public:
     // Destroys the menu and, as the window system does, every submenu it holds.
     static bool Destroy(HMENU menu);
     static bool Exists(HMENU menu);
-    static bool IsPopup(HMENU menu);
     // Items of a live menu, or null for an unknown handle.
     static std::vector<MenuItem>* Items(HMENU menu);
 };

@@ -24,7 +24,6 @@ public:
     // and returns the chosen command, 0 when dismissed.
     UINT Track(UINT flags, int x, int y);
 
-    int GetHotItem() const { return m_hot; }
     bool LocateScriptItem(ScriptItem kind, int value, POINT& clientPoint) const override;
 
     // Menus nested deeper than this do not open (a menu may hold itself).

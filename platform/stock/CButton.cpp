@@ -41,11 +41,6 @@ void CButton::TakeOverState(CWnd& previous) {
     }
 }
 
-bool CButton::IsPushLike() const {
-    UINT type = Type();
-    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW || type == BS_USERBUTTON;
-}
-
 bool CButton::IsCheckLike() const {
     UINT type = Type();
     return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
@@ -58,12 +53,7 @@ bool CButton::IsRadio() const {
 
 bool CButton::HasFocus() const { return GetFocus() == this; }
 
-int CButton::GetCheck() const { return int(const_cast<CButton*>(this)->SendMessage(BM_GETCHECK)); }
 void CButton::SetCheck(int check) { SendMessage(BM_SETCHECK, WPARAM(check)); }
-UINT CButton::GetState() const { return UINT(const_cast<CButton*>(this)->SendMessage(BM_GETSTATE)); }
-void CButton::SetState(BOOL pushed) { SendMessage(BM_SETSTATE, WPARAM(pushed)); }
-
-void CButton::SetButtonStyle(UINT style, BOOL redraw) { SendMessage(BM_SETSTYLE, WPARAM(style), LPARAM(redraw)); }
 
 void CButton::Click() { SendMessage(BM_CLICK); }
 

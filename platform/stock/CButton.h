@@ -18,12 +18,7 @@ public:
     virtual BOOL Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     using CWnd::Create;
 
-    int GetCheck() const;
     void SetCheck(int check);
-    UINT GetState() const;
-    void SetState(BOOL pushed);
-    UINT GetButtonStyle() const { return GetStyle() & 0xFF; }
-    void SetButtonStyle(UINT style, BOOL redraw = TRUE);
     // What a click does: toggles check boxes, checks radio buttons, notifies
     // the parent with BN_CLICKED.
     void Click();
@@ -40,7 +35,6 @@ protected:
 
 private:
     UINT Type() const { return GetStyle() & BS_TYPEMASK; }
-    bool IsPushLike() const;
     bool IsCheckLike() const;
     bool IsRadio() const;
     bool HasFocus() const;

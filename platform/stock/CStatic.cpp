@@ -39,8 +39,6 @@ HICON CStatic::SetIcon(HICON icon) {
     return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon)));
 }
 
-HICON CStatic::GetIcon() const { return reinterpret_cast<HICON>(const_cast<CStatic*>(this)->SendMessage(STM_GETICON)); }
-
 void CStatic::DrawItem(LPDRAWITEMSTRUCT) {}
 
 int CStatic::BorderWidth() const {

@@ -32,7 +32,6 @@ public:
     CBitmap* SetBitmap(CBitmap* bitmap);
     CBitmap* GetBitmap() const;
     HICON SetIcon(HICON icon);
-    HICON GetIcon() const;
 
     // Owner-drawn statics: the reflected drawing request.
     virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);

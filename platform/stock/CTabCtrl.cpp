@@ -74,29 +74,6 @@ int CTabCtrl::InsertItem(int nItem, const TCITEM* source) {
     return int(index);
 }
 
-BOOL CTabCtrl::GetItem(int nItem, TCITEM* out) const {
-    if (!out || nItem < 0 || size_t(nItem) >= m_items.size()) return FALSE;
-    const Item& item = m_items[size_t(nItem)];
-    if ((out->mask & TCIF_TEXT) && out->pszText && out->cchTextMax > 0) {
-        size_t n = std::min(item.text.size(), size_t(out->cchTextMax - 1));
-        std::memcpy(out->pszText, item.text.data(), n);
-        out->pszText[n] = '\0';
-    }
-    if (out->mask & TCIF_IMAGE) out->iImage = item.image;
-    if (out->mask & TCIF_PARAM) out->lParam = item.param;
-    return TRUE;
-}
-
-BOOL CTabCtrl::SetItem(int nItem, const TCITEM* source) {
-    if (!source || nItem < 0 || size_t(nItem) >= m_items.size()) return FALSE;
-    Item& item = m_items[size_t(nItem)];
-    if (source->mask & TCIF_TEXT) item.text = source->pszText ? source->pszText : "";
-    if (source->mask & TCIF_IMAGE) item.image = source->iImage;
-    if (source->mask & TCIF_PARAM) item.param = source->lParam;
-    Invalidate(FALSE);
-    return TRUE;
-}
-
 BOOL CTabCtrl::DeleteItem(int nItem) {
     if (nItem < 0 || size_t(nItem) >= m_items.size()) return FALSE;
     m_items.erase(m_items.begin() + nItem);

@@ -47,13 +47,10 @@ public:
 
     // The list is not owned; returns the previous one.
     CImageList* SetImageList(CImageList* imageList);
-    CImageList* GetImageList() const { return m_images; }
 
     // Inserts before nItem (at the end when past it); returns the new index or -1.
     int InsertItem(int nItem, const char* text, int image = -1);
     int InsertItem(int nItem, const TCITEM* item);
-    BOOL GetItem(int nItem, TCITEM* item) const;
-    BOOL SetItem(int nItem, const TCITEM* item);
     BOOL DeleteItem(int nItem);
     BOOL DeleteAllItems();
     int GetItemCount() const { return int(m_items.size()); }

@@ -50,10 +50,6 @@ CSize CDialog::BaseUnitsOfFont(const char* face, int pointSize) {
     return CSize(width > 0 ? width : 4, metrics.tmHeight > 0 ? metrics.tmHeight : 8);
 }
 
-CSize CDialog::GetDialogBaseUnits() const {
-    return CSize(DisplayScale::Scale(m_baseUnits.cx), DisplayScale::Scale(m_baseUnits.cy));
-}
-
 // Dialog units to pixels with the scale applied to the exact product, so
 // that a 200 % window is exactly twice as large and a 150 % one keeps its
 // proportions, which rounded base units would not.
@@ -237,8 +233,6 @@ void CDialog::FocusFirstControl() {
     else
         SetFocus();
 }
-
-void CDialog::SetDefID(UINT nID) { m_defId = nID; }
 
 DWORD CDialog::GetDefID() const { return DWORD(MAKELPARAM(int(m_defId), int(DC_HASDEFID))); }
 

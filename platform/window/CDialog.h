@@ -34,9 +34,6 @@ public:
 
     // Dialog units to pixels: x * baseX / 4, y * baseY / 8, rounded.
     void MapDialogRect(LPRECT lpRect) const;
-    // The base units in pixels of this screen (rounded; the layout itself
-    // converts with the exact scale).
-    CSize GetDialogBaseUnits() const;
     // The base units of a font on the 96-dpi layout: average width of the 52
     // letters, rounded as the classic dialog manager does, and the font's
     // cell height.
@@ -45,7 +42,6 @@ public:
     void NextDlgCtrl();
     void PrevDlgCtrl();
     void GotoDlgCtrl(CWnd* pWndCtrl);
-    void SetDefID(UINT nID);
     DWORD GetDefID() const;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -53,7 +49,6 @@ public:
     // dialog's controls; TRUE when it was used up.
     BOOL IsDialogMessage(MSG* pMsg);
 
-    const DialogTemplate* GetTemplate() const { return m_template; }
     CFont* GetDialogFont() const { return m_font.get(); }
 
 protected:

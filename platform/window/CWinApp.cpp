@@ -31,8 +31,3 @@ CWinApp* AfxGetApp() {
     const auto& apps = Applications();
     return apps.empty() ? nullptr : apps.back();
 }
-
-CWnd* AfxGetMainWnd() {
-    CWinApp* app = AfxGetApp();
-    return app && CWnd::FromHandlePermanent(app->m_pMainWnd) ? app->m_pMainWnd : nullptr;
-}

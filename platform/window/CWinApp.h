@@ -24,4 +24,3 @@ public:
 
 // The application object constructed last that still exists, or null.
 CWinApp* AfxGetApp();
-CWnd* AfxGetMainWnd();

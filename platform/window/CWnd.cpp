@@ -205,12 +205,6 @@ void CWnd::TakeOverState(CWnd&) {}
 
 // ---- identity and attributes ----
 
-int CWnd::SetDlgCtrlID(int nID) {
-    const int old = int(m_nID);
-    m_nID = UINT(nID);
-    return old;
-}
-
 BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
     const DWORD kept = WS_VISIBLE | WS_DISABLED;
     const DWORD style = (m_style & ~(dwRemove & ~kept)) | (dwAdd & ~kept);
@@ -235,22 +229,6 @@ LONG CWnd::GetWindowLong(int nIndex) const {
         case GWL_ID: return LONG(m_nID);
         default: return 0;
     }
-}
-
-LONG CWnd::SetWindowLong(int nIndex, LONG value) {
-    const LONG old = GetWindowLong(nIndex);
-    switch (nIndex) {
-        case GWL_STYLE: {
-            // Visibility and enabling keep going through their own calls.
-            const DWORD kept = WS_VISIBLE | WS_DISABLED;
-            m_style = (m_style & kept) | (DWORD(value) & ~kept);
-            break;
-        }
-        case GWL_EXSTYLE: m_exStyle = DWORD(value); break;
-        case GWL_ID: m_nID = UINT(value); break;
-        default: break;
-    }
-    return old;
 }
 
 void CWnd::SetWindowText(const char* lpszString) {
@@ -279,10 +257,6 @@ int CWnd::GetWindowText(char* buffer, int maxCount) const {
     return n;
 }
 
-int CWnd::GetWindowTextLength() const {
-    return m_hWnd ? int(const_cast<CWnd*>(this)->SendMessage(WM_GETTEXTLENGTH)) : 0;
-}
-
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(pFont), MAKELPARAM(bRedraw ? 1 : 0, 0));
 }
@@ -294,8 +268,6 @@ CFont* CWnd::GetFont() const {
 // ---- family ----
 
 CWnd* CWnd::GetParent() const { return m_parent ? m_parent : m_owner; }
-
-CWnd* CWnd::GetOwner() const { return m_owner ? m_owner : m_parent; }
 
 CWnd* CWnd::GetTopLevelParent() const {
     const CWnd* w = this;
@@ -586,8 +558,6 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
             child->SendMessageToDescendants(message, wParam, lParam, TRUE);
     }
 }
-
-const MSG* CWnd::GetCurrentMessage() const { return WindowManager::Instance().Current(); }
 
 LRESULT CWnd::Default() {
     const MSG* msg = WindowManager::Instance().Current();

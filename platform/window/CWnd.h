@@ -50,7 +50,6 @@ public:
     HWND m_hWnd = nullptr;
     HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return m_hWnd; }
-    static CWnd* FromHandle(HWND hWnd) { return hWnd; }
     // Null unless hWnd names a window that exists now.
     static CWnd* FromHandlePermanent(HWND hWnd);
     static bool IsWindow(HWND hWnd) { return FromHandlePermanent(hWnd) != nullptr; }
@@ -85,7 +84,6 @@ public:
 
     // ---- identity and attributes ----
     int GetDlgCtrlID() const { return int(m_nID); }
-    int SetDlgCtrlID(int nID);
     DWORD GetStyle() const { return m_style; }
     DWORD GetExStyle() const { return m_exStyle; }
     // Changes style bits; visibility and enabling go through ShowWindow and
@@ -93,7 +91,6 @@ public:
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
     BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
     LONG GetWindowLong(int nIndex) const;
-    LONG SetWindowLong(int nIndex, LONG value);
     // The window kind ("Button", "Static", "Edit", "SysTabControl32", "#32770"
     // for dialogs...), as given at creation.
     const std::string& GetWindowClassName() const { return m_className; }
@@ -103,7 +100,6 @@ public:
     void GetWindowText(std::string& text) const;
     std::string GetWindowText() const;
     int GetWindowText(char* buffer, int maxCount) const;
-    int GetWindowTextLength() const;
 
     // The font the window draws its text with (WM_SETFONT/WM_GETFONT); not owned.
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
@@ -111,15 +107,11 @@ public:
 
     // ---- family ----
     CWnd* GetParent() const;
-    CWnd* GetOwner() const;
-    void SetOwner(CWnd* pOwner) { m_owner = pOwner; }
     CWnd* GetTopLevelParent() const;
     bool IsTopLevel() const { return m_parent == nullptr; }
     // Children in z-order, topmost first (template order for dialog controls).
     const std::vector<CWnd*>& GetChildren() const { return m_children; }
     CWnd* GetWindow(UINT nCmd) const;
-    CWnd* GetTopWindow() const { return GetWindow(GW_CHILD); }
-    CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const { return GetWindow(nFlag); }
     // The direct child with this identifier.
     CWnd* GetDlgItem(int nID) const;
     // The first window of the subtree with this identifier, breadth-first.
@@ -199,7 +191,6 @@ public:
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // DefWindowProc for the message being handled now.
     LRESULT Default();
-    const MSG* GetCurrentMessage() const;
 
     // Runs before a queued input message is dispatched, for the target window
     // and then each ancestor up to its top-level window; TRUE swallows it.
