@@ -7,6 +7,7 @@
 #include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <Page.h>
+#include <Stream.h>
 #include <goo/GooString.h>
 #include <splash/SplashBitmap.h>
 
@@ -93,6 +94,7 @@ bool PageRasterizer::Render(int page, const RECT& drawRect, RenderWatch& watch) 
     if (m_rendering || !m_document || page < 1 || page > m_document->getNumPages()) return false;
     const double dpi = ResolutionOf(page, drawRect);
     m_rendering = true;
+    watch.SetBudgetForFile(uint64_t(std::max<Goffset>(m_document->getBaseStream()->getLength(), 0)));
     m_outputDevice->SetWatch(&watch);
     try {
         m_document->displayPage(m_outputDevice.get(), page, dpi, dpi, 0, false, true, false, &RenderWatch::AbortCheck,

@@ -1,5 +1,6 @@
 #include "preview/RenderWatch.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -7,10 +8,14 @@ namespace {
 constexpr uint64_t kOperatorsPerAbortCheck = 10;
 }  // namespace
 
-RenderWatch::RenderWatch(KeepGoing keepGoing, uint64_t budget)
+RenderWatch::RenderWatch(KeepGoing keepGoing)
     : m_keepGoing(std::move(keepGoing)),
-      m_budget(budget),
       m_nextAsk(Clock::now() + kAskInterval) {}
+
+void RenderWatch::SetBudgetForFile(uint64_t bytes) {
+    const uint64_t room = UINT64_MAX - kBaseBudget;
+    m_budget = kBaseBudget + (bytes > room / kBudgetPerFileByte ? room : bytes * kBudgetPerFileByte);
+}
 
 bool RenderWatch::Work(uint64_t units) {
     if (Ended()) return false;

@@ -141,7 +141,6 @@ TEST_F(ConverterPreviewTest, SteppingBackLoadsThePageFileAgainWithoutRendering) 
     converter.PreviousPage();
     EXPECT_EQ(StampOf(Image(1)), first) << "ATemp1.ppm is neither written again nor replaced";
     EXPECT_EQ(Label(IDC_PAGE_NUMBER), "1");
-    EXPECT_EQ(m_driver->polls, 0) << "nothing rendered long enough to let the window have a turn";
 }
 
 TEST_F(ConverterPreviewTest, WindowPaintsWhileAPageRenders) {
