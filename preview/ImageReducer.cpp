@@ -49,8 +49,8 @@ std::optional<ImageReducer::Part> ImageReducer::PartOf(const double ctm[6], int 
     // About one pixel per device pixel along each of the image's sides.
     const double across = std::hypot(a, b) * (part.u1 - part.u0);
     const double down = std::hypot(c, d) * (part.t1 - part.t0);
-    part.width = std::min({lastColumn - firstColumn, Clamp(std::ceil(across) + 1, 1, maxSide), maxSide});
-    part.height = std::min({lastRow - firstRow, Clamp(std::ceil(down) + 1, 1, maxSide), maxSide});
+    part.width = std::min(lastColumn - firstColumn, Clamp(std::ceil(across), 1, maxSide));
+    part.height = std::min(lastRow - firstRow, Clamp(std::ceil(down), 1, maxSide));
     return part;
 }
 

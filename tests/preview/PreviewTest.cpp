@@ -131,6 +131,45 @@ TEST_F(PaneFixture, ShrunkPageKeepsItsOnePixelLines) {
     }
 }
 
+TEST_F(PaneFixture, PageOfOnePointLinesShowsEveryLine) {
+    // Lines one point wide at many positions of a Letter page, falling on
+    // every fraction of a pixel: upright ones across the upper half,
+    // level ones across the lower half.
+    PdfPageSpec page;
+    page.content = "0 0 0 RG 1 w\n";
+    std::vector<double> uprights, levels;
+    for (double x = 20; x < 590; x += 13.7) uprights.push_back(x);
+    for (double y = 20; y < 380; y += 11.3) levels.push_back(y);
+    for (const double x : uprights) page.content += std::to_string(x) + " 420 m " + std::to_string(x) + " 780 l S\n";
+    for (const double y : levels) page.content += "20 " + std::to_string(y) + " m 590 " + std::to_string(y) + " l S\n";
+    WritePdf(folder.File("lines.pdf"), {page});
+    PageRasterizer rasterizer;
+    int pageCount = 0;
+    ASSERT_TRUE(rasterizer.OpenAndRender(folder.File("lines.pdf"), 1, pane.GetDrawRect(), folder.File("ATemp1.ppm"),
+                                         pageCount));
+    pane.LoadPageImage(folder.File("ATemp1.ppm"));
+    ASSERT_TRUE(pane.IsLoaded());
+    dialog.ShowWindow(SW_SHOW);
+    WindowManager::Instance().PaintAll();
+    const CRect image = CDrawImageStatic::FitRect(pane.GetDrawRect(), pane.refWidth, pane.refHeight);
+    auto red = [&](int x, int y) { return int(GetRValue(Surface::ToColorRef(dialog.GetSurface()->At(x, y)))); };
+    // Where a point of the page lies in the pane, and the darkest pixel
+    // within one pixel of it along a row or a column.
+    auto paneX = [&](double x) { return int(image.left + x / 612 * image.Width()); };
+    auto paneY = [&](double y) { return int(image.top + (792 - y) / 792 * image.Height()); };
+    const int row = paneY(600), column = paneX(300);
+    for (const double x : uprights) {
+        int darkest = 255;
+        for (int d = -1; d <= 1; ++d) darkest = std::min(darkest, red(paneX(x) + d, row));
+        EXPECT_LT(darkest, 200) << "the upright line at " << x << " pt";
+    }
+    for (const double y : levels) {
+        int darkest = 255;
+        for (int d = -1; d <= 1; ++d) darkest = std::min(darkest, red(column, paneY(y) + d));
+        EXPECT_LT(darkest, 200) << "the level line at " << y << " pt";
+    }
+}
+
 struct RasterizerTest : ::testing::Test {
     TempFolder folder;
     PageRasterizer rasterizer;

@@ -1,0 +1,250 @@
+// Rendering a page with bounded memory: images read only as far and as fine
+// as the page shows them, paths filled in bands, and a sheet scanned at
+// 600 dpi on A1 paper still appearing in the preview.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <Error.h>
+#include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <SplashOutputDev.h>
+#include <goo/GooString.h>
+#include <gtest/gtest.h>
+#include <splash/SplashBitmap.h>
+#include <zlib.h>
+
+#include "../dialog/TempFolder.h"
+#include "PdfFixture.h"
+#include "preview/BoundedSplashOutputDev.h"
+#include "preview/ImageReducer.h"
+#include "preview/PageRasterizer.h"
+#include "preview/RenderWatch.h"
+
+namespace {
+
+// ---- the visible part of an image and its averaging ----
+
+TEST(ImageReducerTest, PartIsWhatShowsAtAboutOnePixelPerDevicePixel) {
+    const double page[4] = {0, 0, 400, 500};
+    struct Case {
+        const char* name;
+        double ctm[6];
+        int width, height;
+        bool shows;
+        double u0, u1, t0, t1;
+        int partWidth, partHeight;
+    } cases[] = {
+        // 1000 x 800 pixels on 200 x 100 device pixels, all on the page.
+        {"inside, reduced", {200, 0, 0, -100, 50, 300}, 1000, 800, true, 0, 1, 0, 1, 200, 100},
+        // Fewer pixels than device pixels: read as they are.
+        {"inside, enlarged", {200, 0, 0, -100, 50, 300}, 20, 10, true, 0, 1, 0, 1, 20, 10},
+        // The right half lies beyond the page: only the left half is read.
+        {"half off the page", {800, 0, 0, -100, 0, 300}, 1000, 100, true, 0, 0.5, 0, 1, 400, 100},
+        // Two pixels stretched ten million times: one of them shows.
+        {"stretched past the page", {1e7, 0, 0, -1e7, -100, 1e7 - 100}, 2, 2, true, 0, 0.5, 0, 0.5, 1, 1},
+        {"off the page", {100, 0, 0, -100, 1000, 300}, 10, 10, false, 0, 0, 0, 0, 0, 0},
+        {"squeezed to a line", {100, 0, 200, 0, 0, 0}, 10, 10, false, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = ImageReducer::PartOf(c.ctm, c.width, c.height, page, 1000);
+        ASSERT_EQ(part.has_value(), c.shows);
+        if (!part) continue;
+        EXPECT_DOUBLE_EQ(part->u0, c.u0);
+        EXPECT_DOUBLE_EQ(part->u1, c.u1);
+        EXPECT_DOUBLE_EQ(part->t0, c.t0);
+        EXPECT_DOUBLE_EQ(part->t1, c.t1);
+        EXPECT_EQ(part->width, c.partWidth);
+        EXPECT_EQ(part->height, c.partHeight);
+    }
+}
+
+TEST(ImageReducerTest, PartDrawsWhereThoseImagePixelsLay) {
+    const double ctm[6] = {800, 0, 0, -100, 0, 300};
+    const double page[4] = {0, 0, 400, 500};
+    const auto part = ImageReducer::PartOf(ctm, 1000, 100, page, 1000);
+    ASSERT_TRUE(part.has_value());
+    double placed[6];
+    ImageReducer::PartMatrix(ctm, *part, placed);
+    // The left half of the image: 400 device pixels wide from x = 0.
+    EXPECT_DOUBLE_EQ(placed[0], 400);
+    EXPECT_DOUBLE_EQ(placed[3], -100);
+    EXPECT_DOUBLE_EQ(placed[4], 0);
+    EXPECT_DOUBLE_EQ(placed[5], 300);
+}
+
+TEST(ImageReducerTest, AveragesByAreaAndLeavesRowsWithoutDataClear) {
+    ImageReducer::Part part;
+    part.width = 2;
+    part.height = 2;
+    ImageReducer reducer(part);
+    // A 4 x 4 source: black and white columns in turn; its last row never
+    // arrives.
+    const uint8_t stripes[12] = {0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255};
+    for (int row = 0; row < 3; ++row) reducer.AddColourRow(row, 4, stripes, 0, 4, 4);
+    reducer.Finish();
+    const std::vector<uint8_t>& colour = reducer.Colour();
+    for (const uint8_t value : colour) EXPECT_EQ(value, 128) << "a one-pixel line becomes grey, not lost";
+    EXPECT_TRUE(reducer.Opaque()) << "the second target row had one of its two rows";
+
+    ImageReducer short_(part);
+    short_.AddColourRow(0, 4, stripes, 0, 4, 4);
+    short_.Finish();
+    EXPECT_EQ(short_.Alpha(), (std::vector<uint8_t>{255, 255, 0, 0})) << "no row of the lower half arrived";
+
+    ImageReducer masked(part);
+    masked.SetColour(10, 20, 30);
+    const uint8_t half[4] = {255, 0, 255, 255};
+    for (int row = 0; row < 4; ++row) masked.AddAlphaRow(row, 4, half, 0, 4, 4);
+    masked.Finish();
+    EXPECT_EQ(masked.Alpha(), (std::vector<uint8_t>{128, 255, 128, 255}));
+    EXPECT_EQ(masked.Colour()[0], 10);
+}
+
+// ---- pages through the bounded device ----
+
+void Quiet(ErrorCategory, Goffset, const char*) {}
+
+struct DeviceTest : ::testing::Test {
+    static void SetUpTestSuite() {
+        setErrorCallback(&Quiet);
+        if (!globalParams) globalParams = std::make_unique<GlobalParams>();
+    }
+    static void TearDownTestSuite() { globalParams.reset(); }
+
+    // Page 1 of the file at `dpi` through `device`: its RGB bytes.
+    static std::vector<uint8_t> Render(const std::string& path, SplashOutputDev& device, double dpi, int& width,
+                                       int& height) {
+        PDFDoc document(std::make_unique<GooString>(path));
+        device.startDoc(&document);
+        document.displayPage(&device, 1, dpi, dpi, 0, false, true, false);
+        SplashBitmap* bitmap = device.getBitmap();
+        width = bitmap->getWidth();
+        height = bitmap->getHeight();
+        std::vector<uint8_t> rgb;
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row = bitmap->getDataPtr() + size_t(y) * size_t(bitmap->getRowSize());
+            rgb.insert(rgb.end(), row, row + size_t(width) * 3);
+        }
+        return rgb;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(DeviceTest, PathFilledInBandsLooksAsFilledInOnePass) {
+    // A zigzag of 5000 segments from top to bottom: at 60 dpi its crossings
+    // are more than one pass may keep, fewer than the page can show.
+    constexpr int kSegments = 5000;
+    PdfPageSpec page;
+    page.content = "0 0 0 rg 10 10 m\n";
+    for (int i = 0; i < kSegments; ++i)
+        page.content += std::to_string(10 + (i * 37) % 590) + (i % 2 ? " 10" : " 780") + " l\n";
+    page.content += "f\n";
+    WritePdf(folder.File("zigzag.pdf"), {page});
+    SplashColor paper = {255, 255, 255};
+    SplashOutputDev plain(splashModeRGB8, 1, false, paper, true);
+    BoundedSplashOutputDev bounded(splashModeRGB8, 1, false, paper, true);
+    RenderWatch watch;
+    bounded.SetWatch(&watch);
+    int width = 0, height = 0, boundedWidth = 0, boundedHeight = 0;
+    const std::vector<uint8_t> once = Render(folder.File("zigzag.pdf"), plain, 60, width, height);
+    const std::vector<uint8_t> banded = Render(folder.File("zigzag.pdf"), bounded, 60, boundedWidth, boundedHeight);
+    ASSERT_EQ(boundedWidth, width);
+    ASSERT_EQ(boundedHeight, height);
+    // Each segment crosses the rows of 770 points, four scanlines a row.
+    const uint64_t crossings = uint64_t(kSegments) * uint64_t(770 * 60 / 72) * 4;
+    ASSERT_GT(crossings, BoundedSplashOutputDev::kCrossingsPerPass) << "the fixture needs several bands";
+    ASSERT_LT(crossings, BoundedSplashOutputDev::kMaxPathCrossings);
+    EXPECT_FALSE(watch.CutOff());
+    EXPECT_LT(std::count(once.begin(), once.end(), 255), long(once.size()) / 2) << "the fill shows";
+    EXPECT_TRUE(banded == once) << "no seam between the bands";
+}
+
+// A sheet scanned at 600 dpi on A1 paper: 14043 x 19866 pixels of one bit,
+// white, with lines three pixels wide every inch.
+std::string ScannedSheet() {
+    constexpr int kWidth = 14043, kHeight = 19866, kInch = 600, kLine = 3;
+    const size_t rowBytes = (kWidth + 7) / 8;
+    std::vector<uint8_t> plain(rowBytes, 0xff), line(rowBytes, 0);
+    for (int x = 0; x < kWidth; ++x)
+        if (x % kInch < kLine) plain[size_t(x / 8)] &= uint8_t(~(0x80 >> (x % 8)));
+    z_stream zip{};
+    deflateInit(&zip, 1);
+    std::string data;
+    std::vector<uint8_t> out(1 << 16);
+    for (int y = 0; y <= kHeight; ++y) {
+        std::vector<uint8_t>& row = y % kInch < kLine ? line : plain;
+        zip.next_in = y < kHeight ? row.data() : nullptr;
+        zip.avail_in = y < kHeight ? unsigned(rowBytes) : 0;
+        do {
+            zip.next_out = out.data();
+            zip.avail_out = unsigned(out.size());
+            deflate(&zip, y < kHeight ? Z_NO_FLUSH : Z_FINISH);
+            data.append(reinterpret_cast<const char*>(out.data()), out.size() - zip.avail_out);
+        } while (zip.avail_out == 0);
+    }
+    deflateEnd(&zip);
+    const std::string content = "q 1684 0 0 2384 0 0 cm /Scan Do Q";
+    return AssemblePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1684 2384] /Contents 4 0 R /Resources << /XObject << /Scan 5 "
+        "0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /XObject /Subtype /Image /Width 14043 /Height 19866 /ColorSpace /DeviceGray /BitsPerComponent 1 "
+        "/Filter /FlateDecode /Length " +
+            std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream",
+    });
+}
+
+TEST_F(DeviceTest, SheetScannedAt600DpiOnA1AppearsWithItsLines) {
+    TempFolder::Write(folder.File("scan.pdf"), ScannedSheet());
+    PageRasterizer rasterizer;
+    const RECT draw{5, 5, 290, 390};
+    int pageCount = 0;
+    ASSERT_TRUE(rasterizer.Open(folder.File("scan.pdf"), pageCount));
+    RenderWatch watch;
+    ASSERT_TRUE(rasterizer.Render(1, draw, watch));
+    EXPECT_FALSE(watch.CutOff());
+    const std::string& image = rasterizer.Image();
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(image.c_str(), "P6 %d %d", &width, &height), 2);
+    const size_t pixels = image.size() - size_t(width) * size_t(height) * 3;
+    auto at = [&](int x, int y) { return uint8_t(image[pixels + (size_t(y) * size_t(width) + size_t(x)) * 3]); };
+    // The sheet's inch in the preview: its resolution.
+    const double inch = PageRasterizer::FitResolution(0, 0, 1684, 2384, 0, draw);
+    auto columnMean = [&](int x) {
+        long sum = 0;
+        for (int y = 0; y < height; ++y) sum += at(x, y);
+        return double(sum) / height;
+    };
+    auto rowMean = [&](int y) {
+        long sum = 0;
+        for (int x = 0; x < width; ++x) sum += at(x, y);
+        return double(sum) / width;
+    };
+    // Each line within a pixel or two of where it lies on the sheet.
+    auto darkest = [](const std::function<double(int)>& mean, int at, int size) {
+        double least = 255;
+        for (int d = -2; d <= 2; ++d)
+            if (at + d >= 0 && at + d < size) least = std::min(least, mean(at + d));
+        return least;
+    };
+    for (const int k : {1, 10, 22}) {
+        SCOPED_TRACE("the line of inch " + std::to_string(k));
+        const int x = int(k * inch);
+        EXPECT_LT(darkest(columnMean, x, width), columnMean(x + int(inch / 2)) - 5);
+    }
+    // The sheet's last line, 33 inches down: every row was read.
+    const int last = int(33 * inch);
+    ASSERT_LT(last, height);
+    EXPECT_LT(darkest(rowMean, last, height), rowMean(last - int(inch / 2)) - 5);
+}
+
+}  // namespace
