@@ -522,7 +522,9 @@ bool BoundedSplashOutputDev::radialShadedFill(GfxState* state, GfxRadialShading*
     return !Drawing() || SplashOutputDev::radialShadedFill(state, shading, sMin, sMax);
 }
 
-bool BoundedSplashOutputDev::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* catalog, GfxTilingPattern* tPat,
+// The library exports no type information for its tiling patterns, which
+// the sanitizer's check of dynamic types would need.
+__attribute__((no_sanitize("vptr"))) bool BoundedSplashOutputDev::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* catalog, GfxTilingPattern* tPat,
                                                const double* mat, int x0, int y0, int x1, int y1, double xStep,
                                                double yStep) {
     const double tiles = (double(x1) - x0) * (double(y1) - y0);

@@ -24,9 +24,10 @@ target_compile_definitions(test_sdl_display PRIVATE FAKE_FILE_CHOOSER="$<TARGET_
 add_dependencies(test_sdl_display fake_file_chooser)
 
 # The converter window through the demo host on the display: alone on the
-# screen, and on a desktop with a window manager and the desktop's portal.
+# screen, on a desktop with a window manager and the desktop's portal, and while
+# a page takes seconds to render.
 if(TARGET pdfimport-host)
-  foreach(test test_sdl_converter test_desktop_converter)
+  foreach(test test_sdl_converter test_desktop_converter test_sdl_preview)
     pdfimport_test(NAME ${test}
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${CMAKE_CURRENT_LIST_DIR}/ConverterDisplayFixture.cpp
       LIBS desktop_test_support)
