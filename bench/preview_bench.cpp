@@ -1,21 +1,43 @@
-// The preview's speed: from opening a document to the painted pane for page
-// 1 of a heavy vector page and of a text page, against the PDF library's own
-// command-line renderer at the same resolution, and a cached page step.
+// The preview's speed and size, on a heavy vector page, a CAD-like sheet of
+// 17 x 11 inches and a text page, against the PDF library's own
+// command-line renderer at the same resolution:
+// - the first preview, from opening the file to the painted pane;
+// - the longest the window waits for its turn during that render (the
+//   window paints and handles input at every turn);
+// - Next after a second of idle, when the next page was fetched ahead;
+// - the memory the render takes above the idle process.
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "bench/BenchResult.h"
+#include "dialog/CPDFtoDWG3Dlg.h"
+#include "platform/drivers/offscreen/OffscreenDriver.h"
 #include "platform/system/Shell.h"
 #include "platform/window/CDialog.h"
+#include "platform/window/WindowManager.h"
 #include "preview/CDrawImageStatic.h"
+#include "preview/PageImageFile.h"
 #include "preview/PageRasterizer.h"
+#include "preview/RenderWatch.h"
+#include "resources/ConverterResources.h"
+#include "resources/ResourceIds.h"
+
+extern char** environ;
 
 namespace {
 
@@ -23,46 +45,126 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-std::string SinglePagePdf(const std::string& content) {
-    std::string objects[] = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> "
-        "/Contents 4 0 R >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-    };
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// ---- the pages ----
+
+std::string Pdf(double width, double height, const std::vector<std::string>& contents) {
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    std::string kids;
+    for (const std::string& content : contents) {
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
+                          std::to_string(height) + "] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+                          std::to_string(objects.size()) + " 0 R >>");
+        kids += std::to_string(objects.size()) + " 0 R ";
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.size()) + " >>";
     std::string out = "%PDF-1.4\n";
-    size_t offsets[5];
-    for (int i = 0; i < 5; ++i) {
-        offsets[i] = out.size();
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
         out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
     const size_t xref = out.size();
-    out += "xref\n0 6\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
+    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const size_t offset : offsets) {
         char line[32];
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
         out += line;
     }
-    out += "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
     return out;
 }
 
-// A dense plan: thousands of strokes and filled shapes.
+struct Random {
+    unsigned seed = 12345;
+    int operator()(int below) {
+        seed = seed * 1103515245 + 12345;
+        return int((seed >> 16) & 0x7FFF) % below;
+    }
+};
+
+// A dense plan: thousands of strokes and filled shapes on a Letter page.
 std::string VectorContent() {
     std::string ops = "0.5 w\n";
-    unsigned seed = 12345;
-    auto next = [&seed] { return (seed = seed * 1103515245 + 12345) >> 16 & 0x7FFF; };
+    Random next;
     for (int i = 0; i < 40000; ++i) {
-        const int x = 20 + int(next() % 570), y = 20 + int(next() % 750);
-        ops += std::to_string(x) + " " + std::to_string(y) + " m " + std::to_string(x + int(next() % 40)) + " " +
-               std::to_string(y + int(next() % 40)) + " l S\n";
+        const int x = 20 + next(570), y = 20 + next(750);
+        ops += std::to_string(x) + " " + std::to_string(y) + " m " + std::to_string(x + next(40)) + " " +
+               std::to_string(y + next(40)) + " l S\n";
     }
     for (int i = 0; i < 2000; ++i)
-        ops += "0." + std::to_string(next() % 10) + " g " + std::to_string(20 + next() % 560) + " " +
-               std::to_string(20 + next() % 740) + " 12 9 re f\n";
+        ops += "0." + std::to_string(next(10)) + " g " + std::to_string(20 + next(560)) + " " +
+               std::to_string(20 + next(740)) + " 12 9 re f\n";
     return ops;
+}
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+// A circle of four Bezier arcs.
+std::string Circle(double x, double y, double r) {
+    const double k = 0.5523 * r;
+    return Number(x + r) + " " + Number(y) + " m " + Number(x + r) + " " + Number(y + k) + " " + Number(x + k) + " " +
+           Number(y + r) + " " + Number(x) + " " + Number(y + r) + " c " + Number(x - k) + " " + Number(y + r) + " " +
+           Number(x - r) + " " + Number(y + k) + " " + Number(x - r) + " " + Number(y) + " c " + Number(x - r) + " " +
+           Number(y - k) + " " + Number(x - k) + " " + Number(y - r) + " " + Number(x) + " " + Number(y - r) + " c " +
+           Number(x + k) + " " + Number(y - r) + " " + Number(x + r) + " " + Number(y - k) + " " + Number(x + r) + " " +
+           Number(y) + " c S\n";
+}
+
+// A sheet of 17 x 11 inches as a CAD program plots it: frame and title
+// block, walls, tens of thousands of thin lines, circles, hatched areas and
+// labels.
+std::string CadSheetContent() {
+    Random next;
+    std::string ops = "2 w 18 18 1188 756 re S 1 w 900 18 306 120 re S 900 78 m 1206 78 l S\n";
+    ops += "BT /F1 14 Tf 910 50 Td (FLOOR PLAN LEVEL 2) Tj ET BT /F1 8 Tf 910 30 Td (SHEET A-201  SCALE 1:100) Tj ET\n";
+    // Walls: thick strokes on a grid.
+    ops += "1.6 w\n";
+    for (int i = 0; i < 3000; ++i) {
+        const int x = 40 + next(1120), y = 150 + next(600);
+        ops += next(2) ? std::to_string(x) + " " + std::to_string(y) + " m " + std::to_string(x + 20 + next(120)) +
+                             " " + std::to_string(y) + " l S\n"
+                       : std::to_string(x) + " " + std::to_string(y) + " m " + std::to_string(x) + " " +
+                             std::to_string(y - 20 - next(100)) + " l S\n";
+    }
+    // Thin lines: furniture, dimensions, grid.
+    ops += "0.25 w\n";
+    for (int i = 0; i < 40000; ++i) {
+        const int x = 30 + next(1160), y = 30 + next(730);
+        ops += std::to_string(x) + " " + std::to_string(y) + " m " + std::to_string(x + next(30) - 15) + " " +
+               std::to_string(y + next(30) - 15) + " l S\n";
+    }
+    // Circles: columns, fixtures.
+    ops += "0.5 w\n";
+    for (int i = 0; i < 3000; ++i) ops += Circle(40 + next(1140), 40 + next(700), 1 + next(12));
+    // Hatched areas: parallel lines clipped to a rectangle.
+    ops += "0.2 w\n";
+    for (int i = 0; i < 300; ++i) {
+        const int x = 40 + next(1100), y = 40 + next(680), w = 20 + next(60), h = 20 + next(40);
+        ops += "q " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " + std::to_string(h) +
+               " re W n\n";
+        for (int d = -h; d < w; d += 3)
+            ops += std::to_string(x + d) + " " + std::to_string(y) + " m " + std::to_string(x + d + h) + " " +
+                   std::to_string(y + h) + " l S\n";
+        ops += "Q\n";
+    }
+    // Labels.
+    ops += "BT /F1 4 Tf\n";
+    for (int i = 0; i < 3000; ++i)
+        ops += "1 0 0 1 " + std::to_string(40 + next(1140)) + " " + std::to_string(40 + next(700)) + " Tm (R-" +
+               std::to_string(100 + next(900)) + " " + std::to_string(next(99)) + ") Tj\n";
+    return ops + "ET\n";
 }
 
 std::string TextContent() {
@@ -73,6 +175,8 @@ std::string TextContent() {
     return ops + "ET\n";
 }
 
+// ---- measurements ----
+
 struct Pane {
     DialogTemplate layout{9997, "Bench", WS_POPUP | WS_CAPTION, 0, 0, 0, 200, 260, "MS Sans Serif", 8, {}};
     CDialog dialog;
@@ -80,50 +184,197 @@ struct Pane {
     Pane() {
         dialog.CreateIndirect(&layout, nullptr);
         // The converter's pane: 139 x 210 dialog units.
-        pane.Create("", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, CRect(0, 0, 209, 341), &dialog, 1030);
+        pane.Create("", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, CRect(0, 0, 209, 341), &dialog, IDC_PREVIEW);
+        dialog.ShowWindow(SW_SHOW);
     }
     ~Pane() { dialog.DestroyWindow(); }
 };
 
-double Median(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
+struct FirstPreview {
+    double seconds = 0;
+    double processorSeconds = 0;
+    double longestWait = 0;  // between the window's turns during the render
+    double longestWork = 0;  // the processor time of the longest of those stretches
+};
 
-void BenchPage(const char* name, const std::string& pdf, const std::string& folder) {
-    Pane pane;
-    const CRect draw = pane.pane.GetDrawRect();
-    const int dpi = PageRasterizer::FitResolution(0, 0, 612, 792, 0, draw);
+double ProcessorSeconds(const rusage& usage) {
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ProcessorSecondsOfThisProcess() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return ProcessorSeconds(usage);
+}
+
+// Open, render with the window having its turns, write the page image, load
+// it into the pane and paint.
+FirstPreview ShowFirstPage(Pane& pane, const std::string& pdf, const std::string& image) {
+    FirstPreview figures;
+    const Clock::time_point start = Clock::now();
+    const double processorStart = ProcessorSecondsOfThisProcess();
+    PageRasterizer rasterizer;
+    int pageCount = 0;
+    rasterizer.Open(pdf, pageCount);
+    Clock::time_point last = Clock::now();
+    double lastProcessor = ProcessorSecondsOfThisProcess();
+    auto stretchEnds = [&] {
+        figures.longestWait = std::max(figures.longestWait, Seconds(last));
+        figures.longestWork = std::max(figures.longestWork, ProcessorSecondsOfThisProcess() - lastProcessor);
+    };
+    RenderWatch watch([&] {
+        stretchEnds();
+        WindowManager::Instance().PumpArrived();
+        last = Clock::now();
+        lastProcessor = ProcessorSecondsOfThisProcess();
+        return true;
+    });
+    rasterizer.Render(1, pane.pane.GetDrawRect(), watch);
+    stretchEnds();
+    PageImageFile::Write(image, rasterizer.Image());
+    pane.pane.LoadPageImage(image);
+    pane.pane.UpdateWindow();
+    figures.seconds = Seconds(start);
+    figures.processorSeconds = ProcessorSecondsOfThisProcess() - processorStart;
+    return figures;
+}
+
+// Runs a program and waits for it; how long it took and the processor time
+// it used, or -1 when it failed.
+double RunProgram(const std::vector<std::string>& arguments, double& processorSeconds) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const Clock::time_point start = Clock::now();
+    pid_t child = 0;
+    const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) return -1;
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    processorSeconds = ProcessorSeconds(usage);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Seconds(start) : -1;
+}
+
+uint64_t StatusBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, prefix.size(), prefix) == 0) return std::stoull(line.substr(prefix.size())) * 1024;
+    return 0;
+}
+
+// The resident memory a first preview adds to the idle process at its
+// peak, measured in a child of its own.
+double RenderMemory(const std::string& pdf, const std::string& image) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        Pane pane;
+        WindowManager::Instance().PaintAll();
+        const uint64_t idle = StatusBytes("VmRSS");
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+        ShowFirstPage(pane, pdf, image);
+        const double above = double(StatusBytes("VmHWM")) - double(idle);
+        if (write(fds[1], &above, sizeof above) != ssize_t(sizeof above)) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    double above = -1;
+    if (read(fds[0], &above, sizeof above) != ssize_t(sizeof above)) above = -1;
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    return above;
+}
+
+// The offscreen driver on the real clock, waiting as a window waits for a
+// user who does nothing.
+class IdleDriver : public OffscreenDriver {
+public:
+    explicit IdleDriver(std::ostream& log) : OffscreenDriver(log) {}
+    int64_t NowMs() override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+    }
+    bool WaitEvent(InputEvent&, int64_t deadlineMs) override {
+        const int64_t wait = deadlineMs < 0 ? 10 : std::max<int64_t>(deadlineMs - NowMs(), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(wait, 10)));
+        return false;
+    }
+};
+
+// The converter window with a document of two such pages: page 1 shown,
+// one second of idle, then Next until page 2 is painted.
+double NextAfterIdle(const std::string& pdf, const std::string& folder) {
+    std::ostringstream log;
+    WindowManager::Instance().UseDriver(std::make_unique<IdleDriver>(log));
+    double seconds = -1;
+    {
+        CPDFtoDWG3Dlg converter(nullptr, folder + "/ImageSet.dat");
+        converter.Create(IDD_CONVERTER, nullptr);
+        converter.ShowWindow(SW_SHOW);
+        converter.LoadDocument(pdf);
+        const Clock::time_point idle = Clock::now();
+        while (Seconds(idle) < 1) WindowManager::Instance().PumpOne();
+        const Clock::time_point start = Clock::now();
+        converter.NextPage();
+        WindowManager::Instance().PaintAll();
+        seconds = Seconds(start);
+        converter.DestroyWindow();
+    }
+    WindowManager::Instance().UseDriver(std::make_unique<OffscreenDriver>(log));
+    return seconds;
+}
+
+void BenchPage(const char* name, double width, double height, const std::string& pdf, const std::string& twoPages,
+               double memory, const std::string& folder) {
     const std::string image = folder + "/ATemp1.ppm";
-
-    double ours[3], reference[3];
-    for (double& t : ours) {
-        PageRasterizer rasterizer;
-        int pageCount = 0;
-        const auto start = Clock::now();
-        rasterizer.OpenAndRender(pdf, 1, draw, image, pageCount);
-        pane.pane.LoadPageImage(image);
-        pane.pane.UpdateWindow();
-        t = Seconds(start);
+    std::vector<double> ours, theirs, oursProcessor, theirsProcessor;
+    double longestWait = 0, longestWork = 0;
+    std::string dpi;
+    {
+        Pane pane;
+        for (int run = 0; run < 3; ++run) {
+            const FirstPreview figures = ShowFirstPage(pane, pdf, image);
+            ours.push_back(figures.seconds);
+            oursProcessor.push_back(figures.processorSeconds);
+            longestWait = std::max(longestWait, figures.longestWait);
+            longestWork = std::max(longestWork, figures.longestWork);
+        }
+        dpi = Number(PageRasterizer::FitResolution(0, 0, width, height, 0, pane.pane.GetDrawRect()));
     }
-    const std::string command = "pdftoppm -r " + std::to_string(dpi) + " -cropbox -f 1 -l 1 '" + pdf + "' '" + folder +
-                                "/reference' >/dev/null 2>&1";
-    for (double& t : reference) {
-        const auto start = Clock::now();
-        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "pdftoppm failed\n");
-        t = Seconds(start);
+    // The library's own renderer at the preview's resolution.
+    for (int run = 0; run < 3; ++run) {
+        double processor = 0;
+        const double seconds = RunProgram(
+            {"pdftoppm", "-r", dpi, "-cropbox", "-f", "1", "-l", "1", pdf, folder + "/reference"}, processor);
+        if (seconds < 0) std::fprintf(stderr, "pdftoppm failed\n");
+        theirs.push_back(seconds);
+        theirsProcessor.push_back(processor);
     }
-    const double mine = Median(ours[0], ours[1], ours[2]);
-    const double theirs = Median(reference[0], reference[1], reference[2]);
-    bench::Result("preview", std::string(name) + ", page 1 at " + std::to_string(dpi) + " dpi", mine * 1e3, "ms",
-                  "pdftoppm", theirs * 1e3);
-
-    // A page already rendered is loaded again from its file.
-    const int steps = 20;
-    const auto start = Clock::now();
-    for (int i = 0; i < steps; ++i) {
-        pane.pane.LoadPageImage(image);
-        pane.pane.UpdateWindow();
-    }
-    bench::Result("preview", std::string(name) + ", cached page step", Seconds(start) / steps * 1e3, "ms",
-                  "first rendering", mine * 1e3);
+    const std::string page = std::string(name);
+    bench::Result("preview", page + ", first preview at " + dpi + " dpi", Median(ours) * 1e3, "ms", "pdftoppm",
+                  Median(theirs) * 1e3);
+    // The machine's other work stretches the end-to-end times; the
+    // processor time each took is steadier.
+    bench::Result("preview", page + ", first preview, processor time", Median(oursProcessor) * 1e3, "ms", "pdftoppm",
+                  Median(theirsProcessor) * 1e3);
+    bench::Result("preview", page + ", longest wait for the window's turn during it", longestWait * 1e3, "ms", "aim",
+                  50);
+    bench::Result("preview", page + ", longest wait, processor time", longestWork * 1e3, "ms", "aim", 50);
+    bench::Result("preview", page + ", render memory above the idle process", memory / 1048576, "MiB", "aim", 64);
+    if (!twoPages.empty())
+        bench::Result("preview", page + ", Next after a second of idle", NextAfterIdle(twoPages, folder) * 1e3, "ms",
+                      "aim", 5);
 }
 
 }  // namespace
@@ -133,12 +384,35 @@ int main() {
     const char* made = mkdtemp(pattern);
     if (!made) return 1;
     const std::string folder = made;
-    const std::string vector = folder + "/vector.pdf";
-    const std::string text = folder + "/text.pdf";
-    std::ofstream(vector, std::ios::binary) << SinglePagePdf(VectorContent());
-    std::ofstream(text, std::ios::binary) << SinglePagePdf(TextContent());
-    BenchPage("heavy vector page", vector, folder);
-    BenchPage("text page", text, folder);
+    setenv("TMPDIR", folder.c_str(), 1);
+    ConverterResources::Register();
+    std::ostringstream log;
+    WindowManager::Instance().UseDriver(std::make_unique<OffscreenDriver>(log));
+    struct Page {
+        const char* name;
+        double width, height;
+        std::string content;
+        bool stepped;
+    } pages[] = {
+        {"heavy vector page", 612, 792, VectorContent(), true},
+        {"CAD sheet 17 x 11 in", 1224, 792, CadSheetContent(), true},
+        {"text page", 612, 792, TextContent(), false},
+    };
+    // Each page in a file of its own and in one of two pages to step in.
+    std::vector<std::string> ones, twos;
+    for (const Page& page : pages) {
+        ones.push_back(folder + "/" + std::to_string(ones.size()) + ".pdf");
+        twos.push_back(page.stepped ? folder + "/" + std::to_string(twos.size()) + "-two.pdf" : std::string());
+        std::ofstream(ones.back(), std::ios::binary) << Pdf(page.width, page.height, {page.content});
+        if (page.stepped)
+            std::ofstream(twos.back(), std::ios::binary) << Pdf(page.width, page.height, {page.content, page.content});
+    }
+    // Memory first, while this process has rendered nothing: each child
+    // sets up the library and its fonts as the window's first page does.
+    std::vector<double> memory;
+    for (const std::string& one : ones) memory.push_back(RenderMemory(one, folder + "/ATemp1.ppm"));
+    for (size_t i = 0; i < ones.size(); ++i)
+        BenchPage(pages[i].name, pages[i].width, pages[i].height, ones[i], twos[i], memory[i], folder);
     std::system(("rm -rf '" + folder + "'").c_str());
     return 0;
 }

@@ -357,55 +357,58 @@ bool BoundedSplashOutputDev::PlanBands(GfxState* state, PathUse use, std::vector
     const double top = std::max(std::floor(clipY0), 0.0), bottom = std::min(std::ceil(clipY1), double(rows - 1));
     // A stroke's outline has two edges along each segment, widened by half
     // the line on either side; a fill has the segments themselves and
-    // closes each subpath.
+    // closes each subpath. Each edge crosses every scanline of its rows.
     const bool stroke = use == PathUse::Stroke;
     const double widen = stroke ? state->getTransformedLineWidth() / 2 + 1 : 0;
-    const int64_t edges = stroke ? 2 : 1;
-    std::vector<int64_t> change(size_t(rows) + 2, 0);
-    uint64_t segments = 0;
-    auto addSegment = [&](double ya, double yb) {
-        ++segments;
-        double low = std::min(ya, yb) - widen, high = std::max(ya, yb) + widen;
-        if (!(high >= top) || !(low <= bottom)) return;
-        low = std::max(low, top);
-        high = std::min(high, bottom);
-        change[size_t(low)] += edges;
-        change[size_t(high) + 1] -= edges;
+    const uint64_t perRow = (stroke ? 2 : 1) * uint64_t(getVectorAntialias() ? kSmoothingRows : 1);
+    // Calls rowsOf(first, last) with the rows each segment's edges cross.
+    auto forEachSegment = [&](const auto& rowsOf) {
+        uint64_t segments = 0;
+        for (int s = 0; s < path->getNumSubpaths(); ++s) {
+            const GfxSubpath* subpath = path->getSubpath(s);
+            const int points = subpath->getNumPoints();
+            double x, firstY = 0, lastY = 0;
+            auto segment = [&](double ya, double yb) {
+                ++segments;
+                const double low = std::max(std::min(ya, yb) - widen, top);
+                const double high = std::min(std::max(ya, yb) + widen, bottom);
+                if (low <= high) rowsOf(size_t(low), size_t(high));
+            };
+            for (int i = 0; i < points; ++i) {
+                double y;
+                Apply(ctm, subpath->getX(i), subpath->getY(i), x, y);
+                if (i == 0)
+                    firstY = y;
+                else
+                    segment(lastY, y);
+                lastY = y;
+            }
+            if (points > 1 && (!stroke || subpath->isClosed())) segment(lastY, firstY);
+        }
+        return segments;
     };
-    for (int s = 0; s < path->getNumSubpaths(); ++s) {
-        const GfxSubpath* subpath = path->getSubpath(s);
-        const int points = subpath->getNumPoints();
-        double x, firstY = 0, lastY = 0;
-        for (int i = 0; i < points; ++i) {
-            double y;
-            Apply(ctm, subpath->getX(i), subpath->getY(i), x, y);
-            if (i == 0)
-                firstY = y;
-            else
-                addSegment(lastY, y);
-            lastY = y;
-        }
-        if (points > 1 && (!stroke || subpath->isClosed())) addSegment(lastY, firstY);
-    }
-    const int smoothing = getVectorAntialias() ? kSmoothingRows : 1;
-    std::vector<uint64_t> crossings(static_cast<size_t>(rows));
     uint64_t total = 0;
-    int64_t running = 0;
-    for (size_t row = 0; row < size_t(rows); ++row) {
-        running += change[row];
-        crossings[row] = uint64_t(std::max<int64_t>(running, 0)) * uint64_t(smoothing);
-        total += crossings[row];
-    }
-    if (!Work(segments + total / kCrossingsPerUnit)) return false;
+    const uint64_t segments = forEachSegment([&](size_t first, size_t last) { total += (last - first + 1) * perRow; });
+    if (!Work(segments + total / kCrossingsPerUnit) || total > kMaxPathCrossings) return false;
     bandEdges = {0};
-    if (total > kMaxPathCrossings) return false;
-    uint64_t band = 0;
-    for (int row = 0; row < rows; ++row) {
-        if (band + crossings[size_t(row)] > kCrossingsPerPass && row > bandEdges.back()) {
-            bandEdges.push_back(row);
-            band = 0;
+    if (total > kCrossingsPerPass) {
+        // Crossings per row, from where edges start and end.
+        std::vector<int64_t> change(size_t(rows) + 1, 0);
+        forEachSegment([&](size_t first, size_t last) {
+            change[first] += int64_t(perRow);
+            change[last + 1] -= int64_t(perRow);
+        });
+        uint64_t band = 0;
+        int64_t running = 0;
+        for (int row = 0; row < rows; ++row) {
+            running += change[size_t(row)];
+            const uint64_t crossings = uint64_t(std::max<int64_t>(running, 0));
+            if (band + crossings > kCrossingsPerPass && row > bandEdges.back()) {
+                bandEdges.push_back(row);
+                band = 0;
+            }
+            band += crossings;
         }
-        band += crossings[size_t(row)];
     }
     bandEdges.push_back(rows);
     return true;
@@ -524,9 +527,9 @@ bool BoundedSplashOutputDev::radialShadedFill(GfxState* state, GfxRadialShading*
 
 // The library exports no type information for its tiling patterns, which
 // the sanitizer's check of dynamic types would need.
-__attribute__((no_sanitize("vptr"))) bool BoundedSplashOutputDev::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* catalog, GfxTilingPattern* tPat,
-                                               const double* mat, int x0, int y0, int x1, int y1, double xStep,
-                                               double yStep) {
+__attribute__((no_sanitize("vptr"))) bool BoundedSplashOutputDev::tilingPatternFill(
+    GfxState* state, Gfx* gfx, Catalog* catalog, GfxTilingPattern* tPat, const double* mat, int x0, int y0, int x1,
+    int y1, double xStep, double yStep) {
     const double tiles = (double(x1) - x0) * (double(y1) - y0);
     if (!Drawing() || !Work(uint64_t(std::min(tiles, 1e15)) / 64 + 1)) return true;
     // More tiles than the page has pixels for: each is a speck. Left out.
