@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -166,6 +167,110 @@ TEST_F(DeviceTest, PathFilledInBandsLooksAsFilledInOnePass) {
     EXPECT_TRUE(banded == once) << "no seam between the bands";
 }
 
+// Deflates bytes made row by row.
+std::string Deflated(int rows, const std::function<void(int row, std::vector<uint8_t>& bytes)>& rowOf) {
+    z_stream zip{};
+    deflateInit(&zip, 1);
+    std::string data;
+    std::vector<uint8_t> row, out(1 << 16);
+    for (int y = 0; y <= rows; ++y) {
+        if (y < rows) rowOf(y, row);
+        zip.next_in = y < rows ? row.data() : nullptr;
+        zip.avail_in = y < rows ? unsigned(row.size()) : 0;
+        do {
+            zip.next_out = out.data();
+            zip.avail_out = unsigned(out.size());
+            deflate(&zip, y < rows ? Z_NO_FLUSH : Z_FINISH);
+            data.append(reinterpret_cast<const char*>(out.data()), out.size() - zip.avail_out);
+        } while (zip.avail_out == 0);
+    }
+    deflateEnd(&zip);
+    return data;
+}
+
+// A Letter page drawing image 5 with `placement` (a cm operator's numbers).
+std::string PageOfImage(const std::string& placement, const std::string& image, const std::string& fill = "") {
+    const std::string content = fill + " q " + placement + " cm /I Do Q";
+    return AssemblePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /XObject << /I 5 0 R "
+        ">> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        image,
+    });
+}
+
+// More pixels than the library is left to draw as they are: colour
+// quarters, a diagonal and a frame, so that a turn or a mirror shows.
+constexpr int kBigWidth = 4200, kBigHeight = 4100;
+
+uint8_t Quarter(int x, int y, int channel) {
+    const int quarter = (x * 2 / kBigWidth) + 2 * (y * 2 / kBigHeight);
+    static const uint8_t colours[4][3] = {{200, 30, 30}, {30, 160, 40}, {40, 60, 210}, {230, 200, 40}};
+    if (std::abs(x * kBigHeight / kBigWidth - y) < 40 || x < 60 || y < 60) return 0;
+    return colours[quarter][channel];
+}
+
+std::string BigColourImage() {
+    const std::string data = Deflated(kBigHeight, [](int y, std::vector<uint8_t>& row) {
+        row.resize(size_t(kBigWidth) * 3);
+        for (int x = 0; x < kBigWidth; ++x)
+            for (int c = 0; c < 3; ++c) row[size_t(x) * 3 + size_t(c)] = Quarter(x, y, c);
+    });
+    return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(kBigWidth) + " /Height " +
+           std::to_string(kBigHeight) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length " +
+           std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+std::string BigStencil() {
+    const std::string data = Deflated(kBigHeight, [](int y, std::vector<uint8_t>& row) {
+        row.assign((size_t(kBigWidth) + 7) / 8, 0xff);
+        for (int x = 0; x < kBigWidth; ++x)
+            if (Quarter(x, y, 0) == 0 || Quarter(x, y, 1) == 160) row[size_t(x / 8)] &= uint8_t(~(0x80 >> (x % 8)));
+    });
+    return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(kBigWidth) + " /Height " +
+           std::to_string(kBigHeight) + " /ImageMask true /Filter /FlateDecode /Length " + std::to_string(data.size()) +
+           " >>\nstream\n" + data + "\nendstream";
+}
+
+TEST_F(DeviceTest, ImagesReadDownLookAsTheLibraryDrawsThem) {
+    struct Case {
+        const char* name;
+        std::string pdf;
+    } cases[] = {
+        {"colour, upright", PageOfImage("500 0 0 480 50 150", BigColourImage())},
+        {"colour, turned and mirrored", PageOfImage("0 480 500 0 50 150", BigColourImage())},
+        {"colour, reaching past the page", PageOfImage("1000 0 0 960 -200 -100", BigColourImage())},
+        {"stencil in the fill colour", PageOfImage("500 0 0 480 50 150", BigStencil(), "0.8 0.1 0.1 rg")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder::Write(folder.File("image.pdf"), c.pdf);
+        SplashColor paper = {255, 255, 255};
+        SplashOutputDev plain(splashModeRGB8, 1, false, paper, true);
+        BoundedSplashOutputDev bounded(splashModeRGB8, 1, false, paper, true);
+        RenderWatch watch;
+        bounded.SetWatch(&watch);
+        int width = 0, height = 0, boundedWidth = 0, boundedHeight = 0;
+        const std::vector<uint8_t> library = Render(folder.File("image.pdf"), plain, 41, width, height);
+        const std::vector<uint8_t> reduced = Render(folder.File("image.pdf"), bounded, 41, boundedWidth, boundedHeight);
+        ASSERT_EQ(boundedWidth, width);
+        ASSERT_EQ(boundedHeight, height);
+        // Both average the same pixels; they may differ by a rounding and at
+        // the edges of a shape by a pixel's share.
+        long difference = 0;
+        int far = 0;
+        for (size_t i = 0; i < library.size(); ++i) {
+            const int d = std::abs(int(library[i]) - int(reduced[i]));
+            difference += d;
+            far += d > 64;
+        }
+        EXPECT_LT(double(difference) / double(library.size()), 2.0);
+        EXPECT_LT(far, int(library.size() / 200)) << "values far off";
+    }
+}
+
 // A sheet scanned at 600 dpi on A1 paper: 14043 x 19866 pixels of one bit,
 // white, with lines three pixels wide every inch.
 std::string ScannedSheet() {
@@ -174,22 +279,8 @@ std::string ScannedSheet() {
     std::vector<uint8_t> plain(rowBytes, 0xff), line(rowBytes, 0);
     for (int x = 0; x < kWidth; ++x)
         if (x % kInch < kLine) plain[size_t(x / 8)] &= uint8_t(~(0x80 >> (x % 8)));
-    z_stream zip{};
-    deflateInit(&zip, 1);
-    std::string data;
-    std::vector<uint8_t> out(1 << 16);
-    for (int y = 0; y <= kHeight; ++y) {
-        std::vector<uint8_t>& row = y % kInch < kLine ? line : plain;
-        zip.next_in = y < kHeight ? row.data() : nullptr;
-        zip.avail_in = y < kHeight ? unsigned(rowBytes) : 0;
-        do {
-            zip.next_out = out.data();
-            zip.avail_out = unsigned(out.size());
-            deflate(&zip, y < kHeight ? Z_NO_FLUSH : Z_FINISH);
-            data.append(reinterpret_cast<const char*>(out.data()), out.size() - zip.avail_out);
-        } while (zip.avail_out == 0);
-    }
-    deflateEnd(&zip);
+    const std::string data =
+        Deflated(kHeight, [&](int y, std::vector<uint8_t>& row) { row = y % kInch < kLine ? line : plain; });
     const std::string content = "q 1684 0 0 2384 0 0 cm /Scan Do Q";
     return AssemblePdf({
         "<< /Type /Catalog /Pages 2 0 R >>",
