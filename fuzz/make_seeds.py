@@ -178,11 +178,11 @@ def pdf(objects, trailer_extra=b""):
     return bytes(out)
 
 
-def stream(data, compress=False):
+def stream(data, compress=False, entries=b""):
     if compress:
         data = zlib.compress(data)
-        return b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(data) + data + b"\nendstream"
-    return b"<< /Length %d >>\nstream\n" % len(data) + data + b"\nendstream"
+        entries += b" /Filter /FlateDecode"
+    return b"<< /Length %d%s >>\nstream\n" % (len(data), entries) + data + b"\nendstream"
 
 
 def pdf_seeds():
@@ -209,6 +209,53 @@ def pdf_seeds():
         stream(b"q 80 0 0 80 10 10 cm /Im1 Do Q"),
         b"<< /Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
         b"/Length %d >>\nstream\n" % len(image) + image + b"\nendstream"]))
+
+    # What the preview bounds: a patterned image mask claiming far more
+    # pixels than it has, an image with a soft mask of another size reaching
+    # past the page, a colour-keyed image, a tiling pattern, dashes, a
+    # transparency group with a soft mask, and mesh shadings.
+    pattern = stream(b"1 0 0 rg 0 0 5 5 re f", entries=b" /PatternType 1 /PaintType 1 /TilingType 1 "
+                     b"/BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>")
+    mask = bytes([0x55, 0xAA] * 8)
+    rgb = bytes((x * 16) % 256 for x in range(6 * 5 * 3))
+    gray = bytes((x * 9) % 256 for x in range(9 * 7))
+    save("fuzz_load_document", "bounded_images.pdf", pdf([
+        b"<< /Type /Catalog /Pages 2 0 R >>",
+        b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
+        b"/Resources << /Pattern << /P 5 0 R >> /XObject << /M 6 0 R /I 7 0 R /K 9 0 R >> >> >>",
+        stream(b"/Pattern cs /P scn q 150 0 0 150 10 10 cm /M Do Q q 400 0 0 300 -50 -20 cm /I Do Q "
+               b"q 0 80 100 0 50 50 cm /K Do Q"),
+        pattern,
+        b"<< /Type /XObject /Subtype /Image /Width 30000 /Height 20000 /ImageMask true /Length %d >>\nstream\n"
+        % len(mask) + mask + b"\nendstream",
+        b"<< /Type /XObject /Subtype /Image /Width 6 /Height 5 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+        b"/SMask 8 0 R /Length %d >>\nstream\n" % len(rgb) + rgb + b"\nendstream",
+        b"<< /Type /XObject /Subtype /Image /Width 9 /Height 7 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+        b"/Length %d >>\nstream\n" % len(gray) + gray + b"\nendstream",
+        b"<< /Type /XObject /Subtype /Image /Width 6 /Height 5 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+        b"/Mask [0 40 0 40 0 40] /Length %d >>\nstream\n" % len(rgb) + rgb + b"\nendstream"]))
+    triangles = b"".join(struct.pack(">BHHBBB", 0, x, y, c, 255 - c, c)
+                         for x, y, c in [(0, 0, 0), (65535, 9000, 128), (7000, 65535, 255)] * 2)
+    patch = b"\x00" + b"".join(struct.pack(">HH", x, y) for x, y in [
+        (0, 0), (0, 20000), (0, 45000), (0, 65535), (20000, 65535), (45000, 65535), (65535, 65535),
+        (65535, 45000), (65535, 20000), (65535, 0), (45000, 0), (20000, 0)]) + bytes(range(12))
+    mesh = b"/ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 /BitsPerFlag 8 " \
+        b"/Decode [0 200 0 200 0 1 0 1 0 1]"
+    save("fuzz_load_document", "bounded_drawing.pdf", pdf([
+        b"<< /Type /Catalog /Pages 2 0 R >>",
+        b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
+        b"/Resources << /Shading << /T 5 0 R /C 6 0 R >> /ExtGState << /G 7 0 R >> /XObject << /F 8 0 R >> >> >>",
+        stream(b"q /T sh Q q 0.5 0 0 0.5 0 0 cm /C sh Q [3 1] 0 d 2 w 10 10 m 190 190 l S "
+               b"q /G gs /F Do Q 0 0 1 rg 20 20 m 180 30 l 100 180 l h 60 60 m 140 60 l 100 140 l h f*"),
+        b"<< /ShadingType 4 " + mesh + b" /Length %d >>\nstream\n" % len(triangles) + triangles + b"\nendstream",
+        b"<< /ShadingType 6 " + mesh + b" /Length %d >>\nstream\n" % len(patch) + patch + b"\nendstream",
+        b"<< /Type /ExtGState /SMask << /S /Luminosity /G 9 0 R >> >>",
+        stream(b"0 1 0 rg 30 30 100 100 re f", entries=b" /Type /XObject /Subtype /Form /BBox [0 0 200 200] "
+               b"/Group << /S /Transparency /I true >>"),
+        stream(b"0.5 g 0 0 200 100 re f", entries=b" /Type /XObject /Subtype /Form /BBox [0 0 200 200] "
+               b"/Group << /S /Transparency /CS /DeviceGray >>")]))
 
 
 def operations_seeds():
