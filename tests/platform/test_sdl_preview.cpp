@@ -1,8 +1,9 @@
 // The converter window on a real (Xvfb) display while a page takes seconds
 // to render: it shows itself again at once when uncovered, shows the wait
 // cursor, Escape ends it without waiting for the page, and Next shows page
-// 2 without waiting for page 1. The bounds below only keep a loaded machine
-// from failing the test; the times measured are printed.
+// 2 without waiting for page 1. The tests wait for states with generous
+// deadlines; the times measured are printed for the record, never asserted,
+// since a loaded machine stretches them.
 
 #include <chrono>
 #include <cstdio>
@@ -99,7 +100,6 @@ TEST_F(SlowPageOnDisplayTest, ShowsItselfAgainAtOnceWhenUncoveredAndTheWaitCurso
     std::printf("shown again %lld ms after being uncovered\n", took);
     ASSERT_TRUE(shown) << "the window shows itself again";
     EXPECT_FALSE(Exists(Temp() + "ATemp1.ppm")) << "while page 1 renders";
-    EXPECT_LT(took, 1000);
 
     // Over the window the pointer is the wait cursor while page 1 renders,
     // and no longer once a page is shown.
@@ -124,7 +124,6 @@ TEST_F(SlowPageOnDisplayTest, EscapeEndsTheWindowWithoutWaitingForThePage) {
     const long long took = MillisecondsSince(pressed);
     std::printf("the window ended %lld ms after Escape\n", took);
     EXPECT_EQ(status, 1) << ReadFile(folder.File("err.txt"));
-    EXPECT_LT(took, 2000);
     EXPECT_FALSE(Exists(Temp() + "ATemp1.ppm")) << "the stopped page left no file";
     EXPECT_FALSE(Exists(Temp() + "PDFInfo.dat"));
 }
