@@ -99,8 +99,10 @@ double GiflibDecode(const std::vector<BYTE>& data) {
     });
 }
 
-// Runs Pillow over the files: best decode (open + load) and encode (save
-// into memory) time of each, one "name decode encode" line per file.
+// Runs Pillow over the files: the decode (open + load) and encode (save into
+// memory) time of each, one "name decode encode" line per file. Pillow reads
+// each file's bytes from memory, as our decoders are given them: opened by
+// its path, Pillow maps an uncompressed 8-bit file and decodes nothing.
 std::map<std::string, std::pair<double, double>> PillowTimes(const std::string& directory,
                                                              const std::vector<std::string>& names) {
     std::ostringstream script;
@@ -109,9 +111,9 @@ std::map<std::string, std::pair<double, double>> PillowTimes(const std::string& 
            << "        s = time.thread_time(); f(); t.append(time.thread_time() - s)\n"
            << "    return sorted(t)[len(t) // 2]\n"
            << "for name in sys.argv[1:]:\n"
-           << "    path = '" << directory << "/' + name\n"
-           << "    def load():\n        with Image.open(path) as im: im.load()\n"
-           << "    im = Image.open(path); im.load()\n"
+           << "    with open('" << directory << "/' + name, 'rb') as f: data = f.read()\n"
+           << "    def load():\n        with Image.open(io.BytesIO(data)) as im: im.load()\n"
+           << "    im = Image.open(io.BytesIO(data)); im.load()\n"
            << "    fmt = im.format\n"
            << "    opts = {'rle': True} if 'rle' in name else {}\n"
            << "    def save():\n        im.save(io.BytesIO(), format=fmt, **opts)\n"
