@@ -8,6 +8,7 @@
 
 #include "image/RxFile.h"
 #include "image/RxIOFile.h"
+#include "image/codecs/ChannelOrder.h"
 #include "image/codecs/CodecFrame.h"
 #include "image/codecs/component/ComponentFormatTable.h"
 #include "image/codecs/component/ComponentImage.h"
@@ -122,12 +123,7 @@ void RxImageJAS::StoreColour(const ComponentImage& image) {
         if (direct[0] && direct[1] && direct[2]) {
             if (steps[0] == 3 && direct[1] == direct[0] + 1 && direct[2] == direct[0] + 2) {
                 // Interleaved red, green, blue: swap into blue, green, red.
-                const uint8_t* source = direct[0];
-                for (int32_t x = 0; x < c0.width; ++x, source += 3, target += 3) {
-                    target[0] = source[2];
-                    target[1] = source[1];
-                    target[2] = source[0];
-                }
+                ChannelOrder::SwapRedAndBlue(direct[0], target, size_t(c0.width));
             } else {
                 for (int32_t x = 0; x < c0.width; ++x, target += 3) {
                     target[0] = direct[2][size_t(x) * size_t(steps[2])];
