@@ -431,7 +431,11 @@ void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
     if (!FitsDecodeLimit(tags.width, bandRows, pixelBits > 32 ? 32 : pixelBits) ||
         uint64_t(rowBytes) * bandRows > GetDecodeLimit())
         throw CodecError(CodecError::kOutOfMemory);
-    std::vector<uint8_t> band(rowBytes * bandRows);
+    // Strips of one colour row are decoded straight into their place in the
+    // picture and turned there; other rows pass through a band.
+    const bool intoPlace =
+        !tags.tiled && bandRows == 1 && header.biBitCount == 24 && tags.bits == 8 && tags.samples == 3;
+    std::vector<uint8_t> band(intoPlace ? 0 : rowBytes * bandRows);
     std::vector<uint8_t> tile;
     if (tags.tiled) {
         tmsize_t tileSize = TIFFTileSize(tif);
@@ -440,6 +444,14 @@ void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
     }
     for (uint32_t top = 0; top < tags.height; top += bandRows) {
         uint32_t rows = tags.height - top < bandRows ? tags.height - top : bandRows;
+        if (intoPlace) {
+            ThrowIfCancelled();
+            BYTE* target = info.bits + size_t(tags.height - 1 - top) * info.effWidth;
+            if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), target, tmsize_t(rowBytes)) < 0)
+                throw CodecError(kCorrupted);
+            ChannelOrder::SwapRedAndBlue(target, target, tags.width);
+            continue;
+        }
         if (tags.tiled)
             TileToStrip(tif, tags, top, rows, tileWidth, tile, band, rowBytes);
         else if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), band.data(), tmsize_t(rowBytes * rows)) < 0)
