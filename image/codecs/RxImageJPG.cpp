@@ -1,5 +1,6 @@
 #include "image/codecs/RxImageJPG.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -153,13 +154,15 @@ bool StartEncode(EncodeJob* job, RxFile* file, const EncodeSettings* settings) {
     return true;
 }
 
-// Rows go out from the top picture row, which is the last in memory: the
-// processor's prefetching follows rising addresses only, so the rows coming
-// next are fetched ahead by hand (the encoder waited on memory without it).
-constexpr LONG kPrefetchRows = 3;
+// Rows go out from the top picture row, which is the last in memory, a group
+// at a time (the rows the encoder works on in one step, for the usual
+// sampling). The processor's prefetching follows rising addresses only, so
+// the group after is fetched ahead by hand, in one rising sweep into the
+// second-level cache; the encoder waited on memory without it.
+constexpr LONG kGroupRows = 16;
 
-void PrefetchRow(const BYTE* row, DWORD bytes) {
-    for (DWORD offset = 0; offset < bytes; offset += 64) __builtin_prefetch(row + offset);
+void Prefetch(const BYTE* block, size_t bytes) {
+    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(block + offset, 0, 2);
 }
 
 // Rows go out from the top picture row; grey rows of packed indices are
@@ -167,22 +170,27 @@ void PrefetchRow(const BYTE* row, DWORD bytes) {
 bool WriteRows(EncodeJob* job, RxImage* image, const BYTE* bits, DWORD effWidth, WORD bpp) {
     if (setjmp(job->trap.jump)) return false;
     jpeg_compress_struct* cinfo = &job->cinfo;
-    JSAMPARRAY scratch =
-        bpp < 8 ? (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, cinfo->image_width, 1)
-                : nullptr;
-    LONG height = LONG(cinfo->image_height);
-    while (cinfo->next_scanline < cinfo->image_height) {
-        LONG y = height - 1 - LONG(cinfo->next_scanline);
-        const BYTE* row = bits + size_t(y) * effWidth;
-        // Colour rows are handed over in the image's blue-green-red order.
-        JSAMPROW out = const_cast<JSAMPROW>(row);
-        if (scratch) {
-            out = scratch[0];
-            for (JDIMENSION x = 0; x < cinfo->image_width; ++x) out[x] = image->GetPixelIndex(LONG(x), y);
-        } else if (y >= kPrefetchRows) {
-            PrefetchRow(bits + size_t(y - kPrefetchRows) * effWidth, effWidth);
+    const LONG height = LONG(cinfo->image_height);
+    if (bpp < 8) {
+        JSAMPARRAY scratch =
+            (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, cinfo->image_width, 1);
+        while (cinfo->next_scanline < cinfo->image_height) {
+            const LONG y = height - 1 - LONG(cinfo->next_scanline);
+            for (JDIMENSION x = 0; x < cinfo->image_width; ++x) scratch[0][x] = image->GetPixelIndex(LONG(x), y);
+            jpeg_write_scanlines(cinfo, scratch, 1);
         }
-        jpeg_write_scanlines(cinfo, &out, 1);
+    }
+    // Rows of whole bytes are handed over where they lie, colour rows in the
+    // image's blue-green-red order.
+    while (cinfo->next_scanline < cinfo->image_height) {
+        const LONG first = LONG(cinfo->next_scanline), count = std::min(kGroupRows, height - first);
+        JSAMPROW rows[kGroupRows];
+        for (LONG k = 0; k < count; ++k)
+            rows[k] = const_cast<JSAMPROW>(bits + size_t(height - 1 - first - k) * effWidth);
+        // The next group lies just below this one in memory.
+        const LONG next = first + count, nextCount = std::min(kGroupRows, height - next);
+        if (nextCount > 0) Prefetch(bits + size_t(height - next - nextCount) * effWidth, size_t(nextCount) * effWidth);
+        jpeg_write_scanlines(cinfo, rows, JDIMENSION(count));
     }
     jpeg_finish_compress(cinfo);
     return true;
