@@ -329,7 +329,7 @@ struct WritePlan {
     png_uint_32 width, height;
     int bitDepth;
     int colorType;
-    bool bgr;
+    BYTE* turned;  // with blue-green-red rows: room for a row turned to red, green, blue
     png_uint_32 xPixelsPerMetre, yPixelsPerMetre;
     int paletteCount;
     png_color palette[256];
@@ -348,8 +348,14 @@ bool WritePicture(PngJob* job, const WritePlan* plan) {
     if (plan->paletteCount) png_set_PLTE(png, info, plan->palette, plan->paletteCount);
     if (plan->transCount) png_set_tRNS(png, info, plan->transAlpha, plan->transCount, nullptr);
     png_write_info(png, info);
-    if (plan->bgr) png_set_bgr(png);
-    for (png_uint_32 y = 0; y < plan->height; ++y) png_write_row(png, plan->rows[y]);
+    for (png_uint_32 y = 0; y < plan->height; ++y) {
+        if (!plan->turned) {
+            png_write_row(png, plan->rows[y]);
+            continue;
+        }
+        ChannelOrder::SwapRedAndBlue(plan->rows[y], plan->turned, plan->width);
+        png_write_row(png, plan->turned);
+    }
     png_write_end(png, info);
     return true;
 }
@@ -427,11 +433,10 @@ void RxImagePNG::EncodeBody(RxFile* file) {
             }
         }
     } else if (alpha || info.transIndex >= 0) {
-        // Blue, green, red, alpha; a transparent colour without an alpha
+        // Red, green, blue, alpha; a transparent colour without an alpha
         // plane gets a passing one.
         plan->colorType = PNG_COLOR_TYPE_RGB_ALPHA;
         plan->bitDepth = 8;
-        plan->bgr = true;
         RGBQUAD key = GetTransColor();
         BYTE maxAlpha = info.alphaMax;
         size_t rowBytes = size_t(width) * 4;
@@ -445,9 +450,9 @@ void RxImagePNG::EncodeBody(RxFile* file) {
                 BYTE a = plane                                                                                ? plane[x]
                          : (source[0] == key.rgbBlue && source[1] == key.rgbGreen && source[2] == key.rgbRed) ? 0
                                                                                                               : 255;
-                target[0] = source[0];
+                target[0] = source[2];
                 target[1] = source[1];
-                target[2] = source[2];
+                target[2] = source[0];
                 target[3] = BYTE(a * maxAlpha / 255);
             }
             rows[size_t(y)] = buffer.data() + size_t(y) * rowBytes;
@@ -455,7 +460,8 @@ void RxImagePNG::EncodeBody(RxFile* file) {
     } else {
         plan->colorType = PNG_COLOR_TYPE_RGB;
         plan->bitDepth = 8;
-        plan->bgr = true;
+        buffer.resize(size_t(width) * 3);
+        plan->turned = buffer.data();
     }
     plan->rows = rows.data();
 
