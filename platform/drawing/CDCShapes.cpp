@@ -19,6 +19,31 @@ bool PatternOn(int style, int step) {
     }
 }
 
+// Bresenham's walk from a to b: visit(x, y, step) for each pixel of the line,
+// b included when `withEnd`.
+template <class Visit>
+void WalkLine(POINT a, POINT b, bool withEnd, Visit visit) {
+    int x = a.x, y = a.y;
+    const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int err = dx + dy;
+    for (int step = 0;; ++step) {
+        const bool atEnd = x == b.x && y == b.y;
+        if (atEnd && !withEnd) return;
+        visit(x, y, step);
+        if (atEnd) return;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
 }  // namespace
 
 void CDC::FillLogicalRect(const RECT& rect, COLORREF colour) {
@@ -85,23 +110,10 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
 // --- lines ---
 
 void CDC::ThinLine(POINT a, POINT b, uint32_t pixel, int style) {
-    // Bresenham from a towards b; b itself is not drawn.
-    int x = a.x, y = a.y;
-    const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
-    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    int err = dx + dy;
-    for (int step = 0; !(x == b.x && y == b.y); ++step) {
+    // b itself is not drawn.
+    WalkLine(a, b, false, [&](int x, int y, int step) {
         if (PatternOn(style, step)) PlotSurface(x, y, pixel);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    });
 }
 
 void CDC::Disc(int cx, int cy, int width, uint32_t pixel) {
@@ -126,23 +138,7 @@ void CDC::Disc(int cx, int cy, int width, uint32_t pixel) {
 void CDC::WideLine(POINT a, POINT b, uint32_t pixel, int width) {
     // Geometric pens are centred on the path with round ends, so both end
     // points are covered.
-    int x = a.x, y = a.y;
-    const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
-    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        Disc(x, y, width, pixel);
-        if (x == b.x && y == b.y) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    WalkLine(a, b, true, [&](int x, int y, int) { Disc(x, y, width, pixel); });
 }
 
 void CDC::PenLine(POINT a, POINT b) {
