@@ -45,39 +45,22 @@ bool CImageList::DeleteImageList() {
 
 int CImageList::Add(const CBitmap* bitmap, COLORREF maskColour) {
     if (!created_ || !bitmap || !bitmap->IsCreated()) return -1;
-    const Surface& source = bitmap->GetSurface();
-    const int count = source.Width() / cx_;
-    if (count == 0) return -1;
-    const int first = GetImageCount();
     const uint32_t key = Surface::FromColorRef(maskColour) & 0xFFFFFF;
     const bool masked = maskColour != CLR_NONE && (flags_ & ILC_MASK);
-    for (int n = 0; n < count; ++n) {
-        Image image;
-        image.colour.Resize(cx_, cy_, kBlack);
-        image.mask.Resize(cx_, cy_, kBlack);
-        image.hasMask = masked;
-        for (int y = 0; y < cy_ && y < source.Height(); ++y)
-            for (int x = 0; x < cx_; ++x) {
-                const uint32_t p = source.Row(y)[n * cx_ + x] | kBlack;
-                if (masked && (p & 0xFFFFFF) == key) {
-                    image.mask.Row(y)[x] = kWhite;
-                    image.colour.Row(y)[x] = kBlack;  // so that AND then XOR leaves the background
-                } else {
-                    image.colour.Row(y)[x] = p;
-                }
-            }
-        images_.push_back(std::move(image));
-    }
-    return first;
+    return AddStrip(bitmap->GetSurface(), masked, [key](int, int, uint32_t p) { return (p & 0xFFFFFF) == key; });
 }
 
 int CImageList::Add(const CBitmap* bitmap, const CBitmap* mask) {
     if (!created_ || !bitmap || !bitmap->IsCreated()) return -1;
-    const Surface& source = bitmap->GetSurface();
+    const bool masked = mask && mask->IsCreated() && (flags_ & ILC_MASK);
+    return AddStrip(bitmap->GetSurface(), masked,
+                    [mask](int x, int y, uint32_t) { return (mask->GetSurface().At(x, y) & 0xFFFFFF) != 0; });
+}
+
+int CImageList::AddStrip(const Surface& source, bool masked, const TransparentPixel& transparent) {
     const int count = source.Width() / cx_;
     if (count == 0) return -1;
     const int first = GetImageCount();
-    const bool masked = mask && mask->IsCreated() && (flags_ & ILC_MASK);
     for (int n = 0; n < count; ++n) {
         Image image;
         image.colour.Resize(cx_, cy_, kBlack);
@@ -85,12 +68,12 @@ int CImageList::Add(const CBitmap* bitmap, const CBitmap* mask) {
         image.hasMask = masked;
         for (int y = 0; y < cy_ && y < source.Height(); ++y)
             for (int x = 0; x < cx_; ++x) {
-                image.colour.Row(y)[x] = source.Row(y)[n * cx_ + x] | kBlack;
-                if (masked) {
-                    const uint32_t m = mask->GetSurface().At(n * cx_ + x, y);
-                    image.mask.Row(y)[x] = (m & 0xFFFFFF) ? kWhite : kBlack;
-                    if (m & 0xFFFFFF) image.colour.Row(y)[x] = kBlack;
-                }
+                const int sx = n * cx_ + x;
+                const uint32_t p = source.Row(y)[sx] | kBlack;
+                // Black under the mask, so that AND then XOR leaves the background.
+                const bool clear = masked && transparent(sx, y, p);
+                image.mask.Row(y)[x] = clear ? kWhite : kBlack;
+                image.colour.Row(y)[x] = clear ? kBlack : p;
             }
         images_.push_back(std::move(image));
     }

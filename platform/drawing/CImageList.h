@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/GdiDefs.h"
@@ -39,6 +40,12 @@ public:
     HICON ExtractIcon(int image) const;
 
 private:
+    // Whether the pixel at (x, y) of a strip, of colour `pixel`, is transparent.
+    typedef std::function<bool(int x, int y, uint32_t pixel)> TransparentPixel;
+    // One image per cx columns of `source`; with `masked`, the pixels
+    // `transparent` names go into the mask.
+    int AddStrip(const Surface& source, bool masked, const TransparentPixel& transparent);
+
     struct Image {
         Surface colour;
         Surface mask;  // white = transparent
