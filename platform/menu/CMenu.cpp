@@ -160,11 +160,11 @@ BOOL CMenu::RemoveMenu(UINT position, UINT flags) {
 
 BOOL CMenu::DeleteMenu(UINT position, UINT flags) {
     HMENU owner = nullptr;
-    int index = FindItem(position, flags, &owner);
+    const int index = FindItem(position, flags, &owner);
     if (index < 0) return FALSE;
-    std::vector<MenuItem>* items = MenuTable::Items(owner);
-    HMENU sub = (*items)[size_t(index)].subMenu;
-    items->erase(items->begin() + index);
+    // As RemoveMenu, and the submenu goes too.
+    const HMENU sub = (*MenuTable::Items(owner))[size_t(index)].subMenu;
+    RemoveMenu(position, flags);
     if (sub) {
         if (CMenu* object = FromHandlePermanent(sub)) object->Detach();
         MenuTable::Destroy(sub);
