@@ -20,17 +20,17 @@ public:
     // (CLR_NONE for none).
     bool Create(UINT bitmapId, int cx, int grow, COLORREF maskColour);
     bool DeleteImageList();
-    bool IsCreated() const { return created_; }
+    bool IsCreated() const { return m_created; }
 
     // Appends the images of a bitmap (cut into cx-wide pieces); pixels of
     // maskColour become transparent. Returns the first index, -1 on failure.
     int Add(const CBitmap* bitmap, COLORREF maskColour);
     int Add(const CBitmap* bitmap, const CBitmap* mask);
     int Add(HICON icon);
-    int GetImageCount() const { return int(images_.size()); }
-    SIZE GetImageSize() const { return SIZE{cx_, cy_}; }
-    void SetBkColor(COLORREF colour) { bkColour_ = colour; }
-    COLORREF GetBkColor() const { return bkColour_; }
+    int GetImageCount() const { return int(m_images.size()); }
+    SIZE GetImageSize() const { return SIZE{m_cx, m_cy}; }
+    void SetBkColor(COLORREF colour) { m_bkColour = colour; }
+    COLORREF GetBkColor() const { return m_bkColour; }
 
     // ILD_NORMAL draws over the list's background colour (CLR_NONE:
     // transparently); ILD_TRANSPARENT always transparently.
@@ -51,9 +51,9 @@ private:
         Surface mask;  // white = transparent
         bool hasMask = false;
     };
-    int cx_ = 0, cy_ = 0;
-    UINT flags_ = 0;
-    bool created_ = false;
-    COLORREF bkColour_ = CLR_NONE;
-    std::vector<Image> images_;
+    int m_cx = 0, m_cy = 0;
+    UINT m_flags = 0;
+    bool m_created = false;
+    COLORREF m_bkColour = CLR_NONE;
+    std::vector<Image> m_images;
 };

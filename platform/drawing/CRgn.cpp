@@ -82,8 +82,8 @@ bool CRgn::CreateRectRgn(int left, int top, int right, int bottom) {
     // The classic call orders the corners.
     CRect r(left, top, right, bottom);
     r.NormalizeRect();
-    rects_.clear();
-    if (!r.IsRectEmpty()) rects_.push_back(r);
+    m_rects.clear();
+    if (!r.IsRectEmpty()) m_rects.push_back(r);
     return true;
 }
 
@@ -95,31 +95,31 @@ int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
     if (!a || (mode != RGN_COPY && !b)) return RGN_ERROR;
     std::vector<RECT> result;
     switch (mode) {
-        case RGN_COPY: result = a->rects_; break;
-        case RGN_AND: result = Intersect(a->rects_, b->rects_); break;
-        case RGN_OR: result = Union(a->rects_, b->rects_); break;
-        case RGN_DIFF: result = Subtract(a->rects_, b->rects_); break;
-        case RGN_XOR: result = Union(Subtract(a->rects_, b->rects_), Subtract(b->rects_, a->rects_)); break;
+        case RGN_COPY: result = a->m_rects; break;
+        case RGN_AND: result = Intersect(a->m_rects, b->m_rects); break;
+        case RGN_OR: result = Union(a->m_rects, b->m_rects); break;
+        case RGN_DIFF: result = Subtract(a->m_rects, b->m_rects); break;
+        case RGN_XOR: result = Union(Subtract(a->m_rects, b->m_rects), Subtract(b->m_rects, a->m_rects)); break;
         default: return RGN_ERROR;
     }
-    rects_.swap(result);
+    m_rects.swap(result);
     return Complexity();
 }
 
 bool CRgn::DeleteObject() {
-    rects_.clear();
+    m_rects.clear();
     return true;
 }
 
 int CRgn::Complexity() const {
-    if (rects_.empty()) return NULLREGION;
-    return rects_.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+    if (m_rects.empty()) return NULLREGION;
+    return m_rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 int CRgn::GetRgnBox(RECT* box) const {
     RECT b{0, 0, 0, 0};
-    for (size_t i = 0; i < rects_.size(); ++i) {
-        const RECT& r = rects_[i];
+    for (size_t i = 0; i < m_rects.size(); ++i) {
+        const RECT& r = m_rects[i];
         if (i == 0) {
             b = r;
         } else {
@@ -134,20 +134,20 @@ int CRgn::GetRgnBox(RECT* box) const {
 }
 
 bool CRgn::PtInRegion(int x, int y) const {
-    for (const RECT& r : rects_)
+    for (const RECT& r : m_rects)
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
     return false;
 }
 
 bool CRgn::RectInRegion(const RECT& rect) const {
     CRect overlap;
-    for (const RECT& r : rects_)
+    for (const RECT& r : m_rects)
         if (overlap.IntersectRect(r, rect)) return true;
     return false;
 }
 
 void CRgn::OffsetRgn(int dx, int dy) {
-    for (RECT& r : rects_) {
+    for (RECT& r : m_rects) {
         r.left += dx;
         r.right += dx;
         r.top += dy;

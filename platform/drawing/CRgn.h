@@ -21,8 +21,8 @@ public:
     bool PtInRegion(int x, int y) const;
     bool RectInRegion(const RECT& rect) const;
     void OffsetRgn(int dx, int dy);
-    bool IsEmpty() const { return rects_.empty(); }
-    const std::vector<RECT>& Rects() const { return rects_; }
+    bool IsEmpty() const { return m_rects.empty(); }
+    const std::vector<RECT>& Rects() const { return m_rects; }
 
     // Region algebra on rectangle lists; results stay disjoint.
     static std::vector<RECT> Intersect(const std::vector<RECT>& a, const std::vector<RECT>& b);
@@ -31,5 +31,5 @@ public:
 
 private:
     int Complexity() const;
-    std::vector<RECT> rects_;
+    std::vector<RECT> m_rects;
 };

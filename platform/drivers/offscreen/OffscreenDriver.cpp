@@ -6,7 +6,7 @@
 #include "platform/drivers/offscreen/ScriptParser.h"
 #include "platform/drivers/offscreen/ScriptPlayer.h"
 
-OffscreenDriver::OffscreenDriver(std::ostream& log) : log_(log) {}
+OffscreenDriver::OffscreenDriver(std::ostream& log) : m_log(log) {}
 
 OffscreenDriver::~OffscreenDriver() = default;
 
@@ -19,7 +19,7 @@ bool OffscreenDriver::LoadScriptFromEnvironment() {
 bool OffscreenDriver::LoadScriptFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        log_ << "script " << path << ": cannot be read\n";
+        m_log << "script " << path << ": cannot be read\n";
         return false;
     }
     // A script is typed by hand; anything this large is not one.
@@ -27,7 +27,7 @@ bool OffscreenDriver::LoadScriptFile(const std::string& path) {
     std::string text(size_t(kMaxScriptBytes) + 1, '\0');
     in.read(&text[0], kMaxScriptBytes + 1);
     if (in.gcount() > kMaxScriptBytes) {
-        log_ << "script " << path << ": larger than 16 MiB; not run\n";
+        m_log << "script " << path << ": larger than 16 MiB; not run\n";
         return false;
     }
     text.resize(size_t(in.gcount()));
@@ -36,37 +36,37 @@ bool OffscreenDriver::LoadScriptFile(const std::string& path) {
 }
 
 void OffscreenDriver::LoadScriptText(const std::string& text) {
-    for (const ScriptAction& action : ScriptParser::Parse(text, log_)) actions_.push_back(action);
+    for (const ScriptAction& action : ScriptParser::Parse(text, m_log)) m_actions.push_back(action);
 }
 
 int OffscreenDriver::CreateWindow(const DriverWindowSpec& spec) {
-    const int window = nextWindow_++;
-    windows_[window] = spec;
+    const int window = m_nextWindow++;
+    m_windows[window] = spec;
     return window;
 }
 
 void OffscreenDriver::ShowWindow(int, bool) {}
 
 void OffscreenDriver::MoveWindow(int window, const RECT& screenRect) {
-    auto it = windows_.find(window);
-    if (it != windows_.end()) it->second.rect = screenRect;
+    auto it = m_windows.find(window);
+    if (it != m_windows.end()) it->second.rect = screenRect;
 }
 
 void OffscreenDriver::SetCaption(int window, const std::string& caption) {
-    auto it = windows_.find(window);
-    if (it != windows_.end()) it->second.caption = caption;
+    auto it = m_windows.find(window);
+    if (it != m_windows.end()) it->second.caption = caption;
 }
 
 void OffscreenDriver::DestroyWindow(int window) {
-    windows_.erase(window);
-    disabled_.erase(window);
+    m_windows.erase(window);
+    m_disabled.erase(window);
 }
 
 void OffscreenDriver::EnableWindow(int window, bool enabled) {
     if (enabled)
-        disabled_.erase(window);
+        m_disabled.erase(window);
     else
-        disabled_.insert(window);
+        m_disabled.insert(window);
 }
 
 void OffscreenDriver::Present(int, const Surface&, const RECT&) {}
@@ -74,21 +74,21 @@ void OffscreenDriver::Present(int, const Surface&, const RECT&) {}
 bool OffscreenDriver::WaitEvent(InputEvent& event, int64_t deadlineMs) {
     for (;;) {
         // Timers that are due run before anything else happens.
-        if (deadlineMs >= 0 && deadlineMs <= now_) return false;
-        if (waitUntil_ >= 0) {
-            if (deadlineMs >= 0 && deadlineMs <= waitUntil_) {
-                now_ = deadlineMs;
+        if (deadlineMs >= 0 && deadlineMs <= m_now) return false;
+        if (m_waitUntil >= 0) {
+            if (deadlineMs >= 0 && deadlineMs <= m_waitUntil) {
+                m_now = deadlineMs;
                 return false;
             }
-            now_ = waitUntil_;
-            waitUntil_ = -1;
+            m_now = m_waitUntil;
+            m_waitUntil = -1;
             continue;
         }
-        if (!actions_.empty()) {
-            const ScriptAction action = actions_.front();
-            actions_.pop_front();
+        if (!m_actions.empty()) {
+            const ScriptAction action = m_actions.front();
+            m_actions.pop_front();
             if (action.kind == ScriptAction::Kind::Wait) {
-                waitUntil_ = now_ + action.value;
+                m_waitUntil = m_now + action.value;
                 continue;
             }
             if (action.kind == ScriptAction::Kind::ChooseFile) {
@@ -113,24 +113,24 @@ bool OffscreenDriver::WaitEvent(InputEvent& event, int64_t deadlineMs) {
 bool OffscreenDriver::ChooseOpenFile(const OpenFileRequest&, std::string& path) {
     // Waits in the script pass as time for the dialog; the next action
     // answers it.
-    while (!actions_.empty() && actions_.front().kind == ScriptAction::Kind::Wait) {
-        now_ += actions_.front().value;
-        actions_.pop_front();
+    while (!m_actions.empty() && m_actions.front().kind == ScriptAction::Kind::Wait) {
+        m_now += m_actions.front().value;
+        m_actions.pop_front();
     }
-    if (actions_.empty() || actions_.front().kind != ScriptAction::Kind::ChooseFile) {
-        if (!actions_.empty())
-            ReportScriptProblem(actions_.front().line, "the open-file dialog needs choose-file; cancelled");
+    if (m_actions.empty() || m_actions.front().kind != ScriptAction::Kind::ChooseFile) {
+        if (!m_actions.empty())
+            ReportScriptProblem(m_actions.front().line, "the open-file dialog needs choose-file; cancelled");
         return false;
     }
-    const ScriptAction action = actions_.front();
-    actions_.pop_front();
+    const ScriptAction action = m_actions.front();
+    m_actions.pop_front();
     if (action.cancel) return false;
     path = action.text;
     return true;
 }
 
-void OffscreenDriver::MessageBoxShown(const std::string& text) { log_ << "message box: " << text << "\n"; }
+void OffscreenDriver::MessageBoxShown(const std::string& text) { m_log << "message box: " << text << "\n"; }
 
 void OffscreenDriver::ReportScriptProblem(int line, const std::string& problem) {
-    log_ << "script line " << line << ": " << problem << "\n";
+    m_log << "script line " << line << ": " << problem << "\n";
 }

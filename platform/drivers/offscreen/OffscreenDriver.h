@@ -35,13 +35,13 @@ public:
     void MoveWindow(int window, const RECT& screenRect) override;
     void SetCaption(int window, const std::string& caption) override;
     void DestroyWindow(int window) override;
-    void RaiseWindow(int window) override { raised_.push_back(window); }
+    void RaiseWindow(int window) override { m_raised.push_back(window); }
     void EnableWindow(int window, bool enabled) override;
     void Present(int window, const Surface& pixels, const RECT& dirty) override;
     bool WaitEvent(InputEvent& event, int64_t deadlineMs) override;
-    int64_t NowMs() override { return now_; }
-    void SetCursor(HCURSOR cursor) override { cursor_ = cursor; }
-    HCURSOR GetCursor() const { return cursor_; }
+    int64_t NowMs() override { return m_now; }
+    void SetCursor(HCURSOR cursor) override { m_cursor = cursor; }
+    HCURSOR GetCursor() const { return m_cursor; }
     // A screen of the same size in inches at every scale: windows and the
     // popups below them fit on it as they do at 100 %.
     SIZE ScreenSize() const override { return SIZE{DisplayScale::Scale(1280), DisplayScale::Scale(1024)}; }
@@ -51,20 +51,20 @@ public:
     void ReportScriptProblem(int line, const std::string& problem);
 
     // Windows that exist now, by number, with their spec.
-    const std::map<int, DriverWindowSpec>& Windows() const { return windows_; }
+    const std::map<int, DriverWindowSpec>& Windows() const { return m_windows; }
     // Every window brought to the front, in order.
-    const std::vector<int>& Raised() const { return raised_; }
+    const std::vector<int>& Raised() const { return m_raised; }
     // Whether the desktop was last told that the window takes input.
-    bool IsEnabled(int window) const { return disabled_.count(window) == 0; }
+    bool IsEnabled(int window) const { return m_disabled.count(window) == 0; }
 
 private:
-    std::ostream& log_;
-    std::deque<ScriptAction> actions_;
-    std::map<int, DriverWindowSpec> windows_;
-    int nextWindow_ = 1;
-    int64_t now_ = 0;
-    int64_t waitUntil_ = -1;
-    HCURSOR cursor_ = nullptr;
-    std::vector<int> raised_;
-    std::set<int> disabled_;
+    std::ostream& m_log;
+    std::deque<ScriptAction> m_actions;
+    std::map<int, DriverWindowSpec> m_windows;
+    int m_nextWindow = 1;
+    int64_t m_now = 0;
+    int64_t m_waitUntil = -1;
+    HCURSOR m_cursor = nullptr;
+    std::vector<int> m_raised;
+    std::set<int> m_disabled;
 };
