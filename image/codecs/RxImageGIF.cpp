@@ -102,10 +102,41 @@ struct ImageBlock {
 };
 
 constexpr int kMaxCode = 4096;
-// The LZW coder's table of strings, each a prefix code and one more index,
-// is found by open addressing in twice as many slots as codes, which keeps
-// the probe runs short.
-constexpr size_t kHashSlots = 8192;
+// The LZW coder finds its strings, each a prefix and one more index, by open
+// addressing in eight times as many slots as codes: with fewer, the searches
+// that run on past a taken slot cost more than the larger table.
+constexpr size_t kHashSlots = 32768;
+constexpr uint32_t kLabelMask = 0xFFF, kKeyMask = ~kLabelMask;
+
+// The coder names its strings by labels, a fixed shuffle of the codes, so
+// that the slot of the next string is the label mixed with the index by one
+// xor: codes handed out in order would crowd into neighbouring slots, and a
+// hash of the code would sit on the chain of loads every pixel waits for.
+// Label 0 is code 0's, a single index, so no stored string has label 0.
+class CodeLabels {
+public:
+    CodeLabels() {
+        for (int code = 0; code < kMaxCode; ++code) m_label[code] = uint16_t(code);
+        uint32_t seed = 1;
+        for (int i = kMaxCode - 1; i > 1; --i) {
+            seed = seed * 1103515245u + 12345u;
+            std::swap(m_label[i], m_label[1 + (seed >> 8) % uint32_t(i)]);
+        }
+        for (int code = 0; code < kMaxCode; ++code) m_code[m_label[code]] = uint16_t(code);
+        for (uint32_t index = 0; index < 256; ++index) m_indexMix[index] = (index * 2654435761u) >> 17;
+    }
+    uint32_t Label(int code) const { return m_label[code]; }
+    int Code(uint32_t label) const { return m_code[label]; }
+    // The first slot of the string `label` followed by `index`: below
+    // kHashSlots, as labels have 12 bits and the mix 15.
+    size_t FirstSlot(uint32_t label, BYTE index) const { return label ^ m_indexMix[index]; }
+
+private:
+    uint16_t m_label[kMaxCode];
+    uint16_t m_code[kMaxCode];
+    uint32_t m_indexMix[256];
+};
+
 constexpr LONG kTileWidth = 17, kTileHeight = 15;
 
 void SkipSubBlocks(RxByteReader& in) {
@@ -155,9 +186,6 @@ bool SamePalette(const RxImage& a, const RxImage& b) {
     return a.GetBpp() == b.GetBpp() && a.GetNumColors() == b.GetNumColors() && a.GetPalette() && b.GetPalette() &&
            std::memcmp(a.GetPalette(), b.GetPalette(), a.GetPaletteSize()) == 0;
 }
-
-// The slot where the search for a string's key starts.
-size_t FirstSlot(int32_t key) { return (uint32_t(key) * 2654435761u) >> 19 & (kHashSlots - 1); }
 
 // The row index and colour of a pixel, for palette images of any depth.
 BYTE IndexAt(const BYTE* row, WORD bpp, LONG x) {
@@ -763,40 +791,42 @@ void RxImageGIF::compressNONE(int initBits) {
     output(endCode);
 }
 
-void RxImageGIF::cl_hash() { std::fill(hashTable.begin(), hashTable.end(), -1); }
+void RxImageGIF::cl_hash() { std::fill(stringTable.begin(), stringTable.end(), 0u); }
 
 void RxImageGIF::compressLZW(int initBits) {
+    static const CodeLabels labels;
     StartCodes(initBits);
-    // hashTable holds the strings' keys (index << 12 | prefix code), codeTable their codes.
-    hashTable.assign(kHashSlots, -1);
-    codeTable.assign(kHashSlots, 0);
-    int32_t* const keys = hashTable.data();
-    uint16_t* const codes = codeTable.data();
+    // A slot holds a string's index (<< 24), its prefix's label (<< 12) and
+    // its own label in one word, so the search for the string that goes on
+    // is one load and its label one mask; 0 is an empty slot.
+    stringTable.assign(kHashSlots, 0u);
+    uint32_t* const slots = stringTable.data();
     int tableNext = clearCode + 2;
     output(clearCode);
-    int prefix = -1;  // the code of the string read so far
+    bool started = false;
+    uint32_t prefix = 0;  // the label of the string read so far
     const LONG width = source->GetWidth();
     for (LONG row = source->GetHeight() - 1; row >= 0 && width > 0; --row) {
         const BYTE* indices = IndexRow(*source, row, sourceLine);
-        for (LONG x = 0; x < width; ++x) {
-            const int pixel = indices[x];
-            if (prefix < 0) {
-                prefix = pixel;
+        LONG x = 0;
+        if (!started) {
+            prefix = labels.Label(indices[x++]);
+            started = true;
+        }
+        for (; x < width; ++x) {
+            const BYTE pixel = indices[x];
+            const uint32_t key = uint32_t(pixel) << 24 | prefix << 12;
+            size_t slot = labels.FirstSlot(prefix, pixel);
+            uint32_t found = slots[slot];
+            while (found != 0 && (found & kKeyMask) != key) found = slots[slot = (slot + 1) & (kHashSlots - 1)];
+            if (found != 0) {
+                prefix = found & kLabelMask;
                 continue;
             }
-            const int32_t key = int32_t(pixel) << 12 | prefix;
-            size_t slot = FirstSlot(key);
-            int32_t found = keys[slot];
-            while (found != key && found >= 0) found = keys[slot = (slot + 1) & (kHashSlots - 1)];
-            if (found == key) {
-                prefix = codes[slot];
-                continue;
-            }
-            output(prefix);
-            prefix = pixel;
+            output(labels.Code(prefix));
+            prefix = labels.Label(pixel);
             if (tableNext < kMaxCode) {
-                codes[slot] = uint16_t(tableNext++);
-                keys[slot] = key;
+                slots[slot] = key | labels.Label(tableNext++);
             } else {
                 cl_hash();
                 tableNext = clearCode + 2;
@@ -804,7 +834,7 @@ void RxImageGIF::compressLZW(int initBits) {
             }
         }
     }
-    if (prefix >= 0) output(prefix);
+    if (started) output(labels.Code(prefix));
     output(endCode);
 }
 

@@ -92,6 +92,5 @@ private:
     int bitCount = 0;
     BYTE packet[256];
     int packetLength = 0;
-    std::vector<int32_t> hashTable;
-    std::vector<uint16_t> codeTable;
+    std::vector<uint32_t> stringTable;
 };
