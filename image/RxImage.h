@@ -290,6 +290,11 @@ protected:
     void ThrowIfCancelled() const;
     // True when a width x height x bpp picture fits the decode limit.
     static bool FitsDecodeLimit(uint64_t width, uint64_t height, uint64_t bpp);
+    // Runs a codec body that throws its error text (const char* or
+    // std::string); the text
+    // (or a memory failure) ends up in lastError and the result is false.
+    template <class Body>
+    bool RunCodec(Body&& body) noexcept;
 
     void* dib;
     BITMAPINFOHEADER header;
@@ -330,3 +335,20 @@ private:
     // decides each pixel's colour against `reference`.
     int ConvertToBlackWhite(bool (*isWhite)(RGBQUAD color, RGBQUAD reference), RGBQUAD reference);
 };
+
+template <class Body>
+bool RxImage::RunCodec(Body&& body) noexcept {
+    try {
+        body();
+        return true;
+    } catch (const char* text) {
+        SetLastError(text);
+    } catch (const std::string& text) {
+        SetLastError(text.c_str());
+    } catch (const std::bad_alloc&) {
+        SetLastError("Can't allocate memory");
+    } catch (...) {
+        SetLastError("Unexpected decoder failure");
+    }
+    return false;
+}

@@ -62,7 +62,7 @@ bool RxImageBMP::Encode(FILE* stream) {
 
 bool RxImageBMP::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(this, &RxImageBMP::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageBMP::SetLastError, [&] {
         RxByteReader in(file);
         Layout layout;
         layout.start = in.Tell();
@@ -225,7 +225,7 @@ void RxImageBMP::ReadBitFields(RxByteReader& in, Layout& layout) {
 
 bool RxImageBMP::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(this, &RxImageBMP::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageBMP::SetLastError, [&] {
         if (!dib) throw CodecError(CodecError::kEmptyImage);
         const DWORD paletteBytes = GetPaletteSize();
         const DWORD bitmapBytes = GetSize();

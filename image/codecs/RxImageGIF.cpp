@@ -283,7 +283,7 @@ bool RxImageGIF::Decode(RxFile* file) {
     RxByteReader in(file);
     uint8_t head[kScreenDescriptorSize];
     if (!in.Read(head, sizeof(head)) || std::memcmp(head, "GIF8", 4) != 0) return false;
-    return RunCodec(this, &RxImageGIF::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageGIF::SetLastError, [&] {
         const LogicalScreen screen = LogicalScreen::Read(in, head);
         const int64_t dataStart = in.Tell();
         info.numFrames = get_num_frames(in);
@@ -512,7 +512,7 @@ bool RxImageGIF::Encode(RxFile* file) {
         SetLastError(kCannotOpen);
         return false;
     }
-    return RunCodec(this, &RxImageGIF::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageGIF::SetLastError, [&] {
         if (!dib) throw CodecError(CodecError::kEmptyImage);
         RxByteWriter writer(file);
         out = &writer;
@@ -535,7 +535,7 @@ bool RxImageGIF::Encode(RxFile* file) {
 }
 
 bool RxImageGIF::Encode(RxFile* file, RxImage** images, int count, bool localColorMap) {
-    return RunCodec(this, &RxImageGIF::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageGIF::SetLastError, [&] {
         if (!file) throw CodecError(kInvalidFile);
         if (!images || count <= 0) throw CodecError(kNoImages);
         LONG screenWidth = 0, screenHeight = 0;

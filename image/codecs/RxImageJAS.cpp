@@ -82,7 +82,7 @@ bool RxImageJAS::Encode(FILE* stream) {
 bool RxImageJAS::Decode(RxFile* file) {
     if (!file) return false;
     m_detail.clear();
-    return RunCodec(this, &RxImageJAS::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageJAS::SetLastError, [&] {
         const ComponentFormatTable& formats = ComponentFormatTable::Instance();
         if (formats.Count() == 0) throw CodecError(kCannotInitialize);
         ComponentStream stream(kFileOps, file);
@@ -167,7 +167,7 @@ void RxImageJAS::StoreFrame(const ComponentImage& image) {
 
 bool RxImageJAS::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(this, &RxImageJAS::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageJAS::SetLastError, [&] {
         if (!dib) throw CodecError(CodecError::kEmptyImage);
         bool grey = IsIndexed();
         if (grey && !IsGrayScale()) throw CodecError(kCannotSaveDepth);

@@ -269,7 +269,7 @@ void RxImageJPG::TakeResolution(bool fromExif, int densityUnit, int xDensity, in
 bool RxImageJPG::Decode(RxFile* file) {
     if (!file) return false;
     bool hasExif = DecodeExif(file);
-    return RunCodec(this, &RxImageJPG::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageJPG::SetLastError, [&] {
         std::unique_ptr<DecodeJob, ReleaseDecode> job(new DecodeJob());
         int colors = decodeColors < 0 ? 0 : decodeColors > 256 ? 256 : decodeColors;
         if (colors == 1) colors = 2;
@@ -314,7 +314,7 @@ bool RxImageJPG::Decode(RxFile* file) {
 
 bool RxImageJPG::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(this, &RxImageJPG::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageJPG::SetLastError, [&] {
         if (!dib) throw CodecError(CodecError::kEmptyImage);
         if (IsIndexed() && !IsGrayScale()) throw CodecError(kCannotSaveDepth);
         EncodeSettings settings;

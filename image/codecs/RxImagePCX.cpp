@@ -81,7 +81,7 @@ bool RxImagePCX::Encode(FILE* stream) {
 
 bool RxImagePCX::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(this, &RxImagePCX::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImagePCX::SetLastError, [&] {
         RxByteReader in(file);
         const Header h = ReadHeader(in);
         if (!MayHoldScanLines(in, h)) throw CodecError(kCorrupted);
@@ -264,7 +264,7 @@ void RxImagePCX::EncodeLine(RxByteWriter& out, const BYTE* data, size_t length) 
 
 bool RxImagePCX::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(this, &RxImagePCX::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImagePCX::SetLastError, [&] {
         if (!dib) throw CodecError(CodecError::kEmptyImage);
         WORD bpp = GetBpp();
         if (bpp != 8 && bpp != 24) throw CodecError(kBadEncodeDepth);

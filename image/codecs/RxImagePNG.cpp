@@ -209,7 +209,7 @@ bool RxImagePNG::Encode(FILE* stream) {
 
 bool RxImagePNG::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(this, &RxImagePNG::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImagePNG::SetLastError, [&] {
         PngHandle job(NewJob(file, false));
         // The structures must match the library we are built against.
         job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), &ErrorExit, &IgnoreWarning);
@@ -380,7 +380,7 @@ void RemapRow(const BYTE* source, BYTE* target, LONG width, int bpp, const BYTE*
 
 bool RxImagePNG::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(this, &RxImagePNG::SetLastError, [&] { EncodeBody(file); });
+    return CodecFrame::Run(this, &RxImagePNG::SetLastError, [&] { EncodeBody(file); });
 }
 
 void RxImagePNG::EncodeBody(RxFile* file) {

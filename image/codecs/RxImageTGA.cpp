@@ -111,7 +111,7 @@ bool RxImageTGA::Encode(FILE* stream) {
 
 bool RxImageTGA::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(this, &RxImageTGA::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageTGA::SetLastError, [&] {
         RxByteReader in(file);
         uint8_t raw[kHeaderSize];
         if (!in.Read(raw, sizeof(raw))) throw CodecError(kNotTga);
@@ -251,7 +251,7 @@ void RxImageTGA::ReadPixels(RxByteReader& in, const Header& h) {
 
 bool RxImageTGA::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(this, &RxImageTGA::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageTGA::SetLastError, [&] {
         if (!dib) throw CodecError(CodecError::kEmptyImage);
         WORD bpp = GetBpp();
         if (bpp < 8) throw CodecError(kBadEncodeDepth);

@@ -151,7 +151,7 @@ bool RxImageTIF::Encode(FILE* stream, bool append) {
 
 bool RxImageTIF::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(this, &RxImageTIF::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageTIF::SetLastError, [&] {
         TiffFileClient client;
         if (!client.Open(file, "r", GetDecodeLimit())) throw CodecError(kCannotOpen);
         TIFF* tif = client.Handle();
@@ -631,7 +631,7 @@ void RxImageTIF::WritePage(TiffFileClient& client, int page, int pages, bool mul
 
 bool RxImageTIF::Encode(RxFile* file) {
     if (appendClient) return Encode(file, false);
-    return RunCodec(this, &RxImageTIF::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageTIF::SetLastError, [&] {
         if (!file) throw CodecError(kInvalidFile);
         if (!dib) throw CodecError(kBadImage);
         TiffFileClient client;
@@ -643,7 +643,7 @@ bool RxImageTIF::Encode(RxFile* file) {
 }
 
 bool RxImageTIF::Encode(RxFile* file, RxImage** images, int count) {
-    return RunCodec(this, &RxImageTIF::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageTIF::SetLastError, [&] {
         if (!file) throw CodecError(kInvalidFile);
         if (!images || count <= 0) throw CodecError(kNoImages);
         for (int i = 0; i < count; ++i)
@@ -674,7 +674,7 @@ bool RxImageTIF::Encode(RxFile* file, RxImage** images, int count) {
 // the file is a whole TIFF after every call; append false closes the handle.
 // Until then the pages go to the file of the first call.
 bool RxImageTIF::Encode(RxFile* file, bool append) {
-    bool written = RunCodec(this, &RxImageTIF::SetLastError, [&] {
+    bool written = CodecFrame::Run(this, &RxImageTIF::SetLastError, [&] {
         if (!file) throw CodecError(kInvalidFile);
         if (!dib) throw CodecError(kBadImage);
         if (!appendClient) StartAppend(file);

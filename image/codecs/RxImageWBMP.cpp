@@ -101,7 +101,7 @@ bool RxImageWBMP::Encode(FILE* stream) {
 
 bool RxImageWBMP::Decode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(this, &RxImageWBMP::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageWBMP::SetLastError, [&] {
         RxByteReader in(file);
         const int64_t start = in.Tell();
         DWORD type = 0;
@@ -125,7 +125,7 @@ bool RxImageWBMP::Decode(RxFile* file) {
 
 bool RxImageWBMP::Encode(RxFile* file) {
     if (!file) return false;
-    return RunCodec(this, &RxImageWBMP::SetLastError, [&] {
+    return CodecFrame::Run(this, &RxImageWBMP::SetLastError, [&] {
         if (!dib || GetBpp() != 1 || GetWidth() > 255 || GetHeight() > 255) throw CodecError(kCannotSave);
         RxByteWriter out(file);
         out.Put(0);

@@ -206,10 +206,10 @@ TEST(CodecFrame, OnlyCodecErrorsBecomeTheMessage) {
     };
     for (const Case& c : cases) {
         Sink sink;
-        EXPECT_FALSE(RunCodec(&sink, &Sink::Take, c.body)) << c.what;
+        EXPECT_FALSE(CodecFrame::Run(&sink, &Sink::Take, c.body)) << c.what;
         EXPECT_EQ(sink.text, c.message) << c.what;
     }
     Sink sink;
-    EXPECT_TRUE(RunCodec(&sink, &Sink::Take, [] {}));
+    EXPECT_TRUE(CodecFrame::Run(&sink, &Sink::Take, [] {}));
     EXPECT_EQ(sink.text, "none");
 }
