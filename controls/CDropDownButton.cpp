@@ -4,6 +4,7 @@
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/window/AccessibleDescription.h"
 #include "platform/window/WindowManager.h"
 
 namespace {
@@ -84,6 +85,12 @@ void CDropDownButton::RepaintNow() {
     if (!GetSafeHwnd()) return;
     Invalidate(TRUE);
     UpdateWindow();
+}
+
+void CDropDownButton::DescribeForAccessibility(AccessibleDescription& description) const {
+    CButton::DescribeForAccessibility(description);
+    if (m_hasMenuEntries) description.states |= AccessibleDescription::HasPopup;
+    if (m_pressed || m_menuShown) description.states |= AccessibleDescription::Pressed;
 }
 
 void CDropDownButton::ShowMenu() {

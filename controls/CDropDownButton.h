@@ -38,6 +38,8 @@ public:
     int AppendMenuEntry(UINT commandId, std::string text, UINT flags = MF_STRING);
 
     void DrawItem(LPDRAWITEMSTRUCT drawItem) override;
+    // A push button that opens a menu while it holds entries.
+    void DescribeForAccessibility(AccessibleDescription& description) const override;
 
     bool IsPressed() const { return m_pressed; }
     bool IsMenuShown() const { return m_menuShown; }

@@ -5,6 +5,7 @@
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
 #include "platform/menu/CMenu.h"
+#include "platform/window/AccessibleDescription.h"
 #include "platform/window/WindowManager.h"
 
 namespace {
@@ -111,6 +112,20 @@ void CIconButton::SetToolTipText(const char* text, BOOL activate) {
     if (m_toolTip.GetToolCount() == 0) m_toolTip.AddTool(this, text, nullptr, kToolTipId);
     m_toolTip.UpdateTipText(text, this, kToolTipId);
     m_toolTip.Activate(activate);
+}
+
+void CIconButton::DescribeForAccessibility(AccessibleDescription& description) const {
+    CButton::DescribeForAccessibility(description);
+    std::string tip;
+    m_toolTip.GetText(tip, const_cast<CIconButton*>(this), kToolTipId);
+    if (description.name.empty())
+        description.name = tip;
+    else if (tip != description.name)
+        description.description = tip;
+    if (m_checkBoxMode) {
+        description.states |= AccessibleDescription::Checkable;
+        if (m_checkState) description.states |= AccessibleDescription::Checked;
+    }
 }
 
 void CIconButton::PrepareToolTip() {

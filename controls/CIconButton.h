@@ -88,6 +88,9 @@ public:
     COwnerDrawMenu& GetMenu() { return m_menu; }
 
     void DrawItem(LPDRAWITEMSTRUCT drawItem) override;
+    // A button without a caption is named by its tooltip; one with a caption
+    // has the tooltip as its description.
+    void DescribeForAccessibility(AccessibleDescription& description) const override;
     BOOL PreTranslateMessage(MSG* msg) override;
     void PreSubclassWindow() override;
 

@@ -5,6 +5,7 @@
 
 #include "platform/drawing/SysColors.h"
 #include "platform/system/Shell.h"
+#include "platform/window/AccessibleDescription.h"
 #include "platform/window/WindowManager.h"
 
 namespace {
@@ -31,6 +32,13 @@ CLinkLabel::~CLinkLabel() {
     m_labelFont.DeleteObject();
     m_systemBrush.DeleteObject();
     m_backgroundBrush.DeleteObject();
+}
+
+void CLinkLabel::DescribeForAccessibility(AccessibleDescription& description) const {
+    CStatic::DescribeForAccessibility(description);
+    if (m_linkKind == NoLink && !m_notifyParent) return;
+    description.role = AccessibleRole::Link;
+    description.actions = {"click"};
 }
 
 void CLinkLabel::PreSubclassWindow() {

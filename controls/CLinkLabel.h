@@ -58,6 +58,8 @@ public:
     bool GetBlinkPhase() const { return m_blinkPhase; }
 
     void PreSubclassWindow() override;
+    // A label that opens a link or tells its parent of clicks is a link.
+    void DescribeForAccessibility(AccessibleDescription& description) const override;
 
     // Fills rect with up to 100 vertical bands running from `from` to `to`.
     static void FillGradient(CDC& dc, const CRect& rect, COLORREF from, COLORREF to);

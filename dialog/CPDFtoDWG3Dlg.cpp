@@ -237,6 +237,7 @@ void CPDFtoDWG3Dlg::OpenDocument() {
     if (opened && pageCount_ >= 1) {
         pageLabel_.ChangeText("1");
         countLabel_.ChangeText(std::to_string(pageCount_).c_str());
+        previewPane_.SetPageNumbers(1, pageCount_);
         m_wantedPage = 1;
     } else {
         rasterizer_.ReleaseDocument();
@@ -249,6 +250,7 @@ void CPDFtoDWG3Dlg::OpenDocument() {
 
 void CPDFtoDWG3Dlg::ShowPage(int page) {
     pageLabel_.ChangeText(std::to_string(page).c_str());
+    previewPane_.SetPageNumbers(page, pageCount_);
     m_wantedPage = page;
     // A render under way sees the new wish: it stops unless it is of this
     // very page, and the page is served once it has.

@@ -4,10 +4,12 @@
 #include "host/EntryPoints.h"
 
 #include <cstring>
+#include <iostream>
 
 #include "dialog/CPDFtoDWG3Dlg.h"
 #include "host/CTarnwickApp.h"
 #include "host/ResultFile.h"
+#include "platform/accessibility/AccessibilityProvider.h"
 #include "resources/ConverterResources.h"
 
 namespace {
@@ -16,6 +18,7 @@ namespace {
 // counts as cancel.
 bool RunConverter(CPDFtoDWG3Dlg& window) {
     ConverterResources::Register();
+    AccessibilityProvider::StartIfWanted(std::cerr);
     return window.DoModal() == IDOK;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/drawing/CFont.h"
 #include "platform/drawing/CPen.h"
 #include "platform/drawing/DisplayScale.h"
+#include "platform/window/AccessibleDescription.h"
 #include "platform/window/CClientDC.h"
 #include "platform/window/CPaintDC.h"
 
@@ -136,4 +137,15 @@ void CDrawImageStatic::DrawPlaceholder(CDC& dc, const CRect& image) {
     CFont* previous = dc.SelectObject(&font);
     dc.DrawText(std::string("Preview"), &text, 0);
     dc.SelectObject(previous);
+}
+
+void CDrawImageStatic::SetPageNumbers(int page, int pageCount) {
+    m_page = page;
+    m_pageCount = pageCount;
+    NotifyChanged();
+}
+
+void CDrawImageStatic::DescribeForAccessibility(AccessibleDescription& description) const {
+    description.role = AccessibleRole::Image;
+    if (m_page > 0) description.description = "Page " + std::to_string(m_page) + " of " + std::to_string(m_pageCount);
 }

@@ -23,6 +23,11 @@ public:
     void LoadPageImageBytes(const std::string& bytes);
 
     bool IsLoaded() const { return loaded_ != 0; }
+    // Which page of how many the pane shows, for screen readers.
+    void SetPageNumbers(int page, int pageCount);
+    // A picture described by the page it shows ("Page 2 of 14").
+    void DescribeForAccessibility(AccessibleDescription& description) const override;
+
     const RxImage& PageImage() const { return pageImage_; }
 
     // The proportions images are fitted to; the rasterizer sets them to the
@@ -50,4 +55,6 @@ private:
 
     RxImage pageImage_;
     int loaded_ = 0;
+    int m_page = 0;
+    int m_pageCount = 0;
 };

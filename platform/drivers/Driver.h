@@ -90,6 +90,13 @@ public:
     virtual bool PollEvent(InputEvent&) { return false; }
     // Milliseconds of the driver's clock (timers run on it).
     virtual int64_t NowMs() = 0;
+    // Makes the WaitEvent sleeping now, or the next one, return false at
+    // once: something outside the driver has work for the loop. Safe from any
+    // thread. Drivers that never sleep have nothing to end.
+    virtual void Wake() {}
+    // Where the desktop shows the window's client area, in its pixels: the
+    // framework's place unless the desktop moved the window.
+    virtual POINT ClientOrigin(int, POINT frameworkOrigin) const { return frameworkOrigin; }
 
     virtual void SetCursor(HCURSOR cursor) = 0;
     virtual SIZE ScreenSize() const = 0;

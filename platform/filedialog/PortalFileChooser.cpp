@@ -7,8 +7,9 @@
 #include <vector>
 
 #include <dbus/dbus.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/system/SessionBus.h"
 
 namespace {
 
@@ -204,19 +205,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::string SessionBusAddress() {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address && *address) return address;
-    // Without the variable, the bus of a systemd user session; never an
-    // autolaunched one, which would start a bus of its own.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime) return std::string();
-    const std::string socket = std::string(runtime) + "/bus";
-    struct stat info {};
-    if (stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return std::string();
-    return "unix:path=" + socket;
-}
-
 // Match rules added for one request, removed again when it ends.
 class Subscription {
 public:
@@ -367,26 +355,15 @@ PortalFileChooser::~PortalFileChooser() {
 
 bool PortalFileChooser::Connect(std::string& error) {
     if (m_bus) return true;
-    const std::string address = SessionBusAddress();
+    const std::string address = SessionBus::Address();
     if (address.empty()) {
         error = "no session bus (DBUS_SESSION_BUS_ADDRESS is not set)";
         return false;
     }
-    ScopedError dbusError;
-    DBusConnection* bus = dbus_connection_open_private(address.c_str(), &dbusError);
-    if (!bus) {
-        error = "the session bus cannot be reached: " + dbusError.Text();
-        return false;
-    }
-    dbus_connection_set_exit_on_disconnect(bus, FALSE);
-    if (!dbus_bus_register(bus, &dbusError)) {
-        error = "the session bus refused us: " + dbusError.Text();
-        dbus_connection_close(bus);
-        dbus_connection_unref(bus);
-        return false;
-    }
-    m_bus = bus;
-    return true;
+    std::string reason;
+    m_bus = SessionBus::Connect(address, reason);
+    if (!m_bus) error = "session bus: " + reason;
+    return m_bus != nullptr;
 }
 
 bool PortalFileChooser::IsAvailable() {

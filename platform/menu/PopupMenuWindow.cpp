@@ -7,6 +7,7 @@
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
 #include "platform/drawing/Utf8.h"
+#include "platform/window/AccessibleDescription.h"
 #include "platform/window/CPaintDC.h"
 #include "platform/window/WindowManager.h"
 
@@ -139,6 +140,31 @@ UINT PopupMenuWindow::Track(UINT flags, int x, int y) {
     }
     if (previousFocus && CWnd::IsWindow(previousFocus)) previousFocus->SetFocus();
     return m_finished ? UINT(result) : 0;
+}
+
+void PopupMenuWindow::DescribeForAccessibility(AccessibleDescription& description) const {
+    description.role = AccessibleRole::Menu;
+    for (size_t i = 0; i < m_items.size() && i < m_rects.size(); ++i) {
+        AccessibleDescription::Item entry;
+        entry.rect = m_rects[i];
+        if (IsSeparator(i)) {
+            entry.role = AccessibleRole::Separator;
+            description.items.push_back(entry);
+            continue;
+        }
+        std::string label, accelerator;
+        SplitText(m_items[i].text, label, accelerator);
+        entry.role = AccessibleRole::MenuItem;
+        entry.name = AccessibleDescription::WithoutMnemonics(label);
+        entry.states = AccessibleDescription::Selectable;
+        if (int(i) == m_hot) entry.states |= AccessibleDescription::Selected | AccessibleDescription::Focused;
+        if (IsGrayed(i)) entry.states |= AccessibleDescription::Disabled;
+        if (m_items[i].flags & MF_CHECKED)
+            entry.states |= AccessibleDescription::Checkable | AccessibleDescription::Checked;
+        if (m_items[i].flags & MF_POPUP) entry.states |= AccessibleDescription::HasPopup;
+        entry.actions = {"click"};
+        description.items.push_back(entry);
+    }
 }
 
 bool PopupMenuWindow::LocateScriptItem(ScriptItem kind, int value, POINT& clientPoint) const {

@@ -25,6 +25,7 @@ public:
     UINT Track(UINT flags, int x, int y);
 
     bool LocateScriptItem(ScriptItem kind, int value, POINT& clientPoint) const override;
+    void DescribeForAccessibility(AccessibleDescription& description) const override;
 
     // Menus nested deeper than this do not open (a menu may hold itself).
     static constexpr int kMaxDepth = 8;

@@ -7,6 +7,7 @@
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
 #include "platform/stock/ControlPaint.h"
+#include "platform/window/AccessibleDescription.h"
 #include "platform/window/CPaintDC.h"
 #include "platform/window/WindowManager.h"
 
@@ -58,6 +59,33 @@ void CButton::SetCheck(int check) { SendMessage(BM_SETCHECK, WPARAM(check)); }
 void CButton::Click() { SendMessage(BM_CLICK); }
 
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
+
+bool CButton::IsDialogDefault() const {
+    if (Type() == BS_DEFPUSHBUTTON) return true;
+    CWnd* parent = GetParent();
+    if (!parent) return false;
+    const DWORD defId = DWORD(parent->SendMessage(DM_GETDEFID));
+    return HIWORD(defId) == DC_HASDEFID && LOWORD(defId) == GetDlgCtrlID();
+}
+
+void CButton::DescribeForAccessibility(AccessibleDescription& description) const {
+    description.name = AccessibleDescription::WithoutMnemonics(GetWindowText());
+    if (Type() == BS_GROUPBOX) {
+        description.role = AccessibleRole::Panel;
+        return;
+    }
+    description.states |= AccessibleDescription::Focusable;
+    description.actions = {"click"};
+    if (IsCheckLike() || IsRadio()) {
+        description.role = IsRadio() ? AccessibleRole::RadioButton : AccessibleRole::CheckBox;
+        description.states |= AccessibleDescription::Checkable;
+        if (m_check == BST_CHECKED) description.states |= AccessibleDescription::Checked;
+        return;
+    }
+    description.role = AccessibleRole::PushButton;
+    if (m_pushed) description.states |= AccessibleDescription::Pressed;
+    if (IsDialogDefault()) description.states |= AccessibleDescription::IsDefault;
+}
 
 void CButton::SetPushed(bool pushed) {
     if (m_pushed == pushed) return;

@@ -27,6 +27,7 @@ public:
     virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
 
     void TakeOverState(CWnd& previous) override;
+    void DescribeForAccessibility(AccessibleDescription& description) const override;
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -38,6 +39,8 @@ private:
     bool IsCheckLike() const;
     bool IsRadio() const;
     bool HasFocus() const;
+    // The button Enter presses in its dialog.
+    bool IsDialogDefault() const;
     void SetPushed(bool pushed);
     void UncheckGroupSiblings();
     UINT DialogCode() const;

@@ -8,6 +8,7 @@
 #include "platform/drawing/SysColors.h"
 #include "platform/drawing/Utf8.h"
 #include "platform/stock/ControlPaint.h"
+#include "platform/window/AccessibleDescription.h"
 #include "platform/window/CClientDC.h"
 #include "platform/window/CPaintDC.h"
 #include "platform/window/Clipboard.h"
@@ -58,6 +59,29 @@ void CEdit::GetSel(int& startChar, int& endChar) const {
 
 void CEdit::ReplaceSel(const char* newText, BOOL canUndo) {
     SendMessage(EM_REPLACESEL, WPARAM(canUndo), reinterpret_cast<LPARAM>(newText));
+}
+
+void CEdit::DescribeForAccessibility(AccessibleDescription& description) const {
+    description.role = AccessibleRole::Text;
+    description.states |= AccessibleDescription::Focusable | AccessibleDescription::SingleLine;
+    if (!IsReadOnly()) description.states |= AccessibleDescription::Editable;
+    description.hasText = true;
+    description.text = DisplayText();
+    description.caret = int(Model().Caret());
+    description.selectionStart = int(Model().SelStart());
+    description.selectionEnd = int(Model().SelEnd());
+}
+
+bool CEdit::EditAccessibleText(int start, int end, const std::string& text) {
+    if (IsReadOnly() || !IsWindowEnabled()) return false;
+    SetSel(start, end);
+    ReplaceSel(text.c_str());
+    return true;
+}
+
+bool CEdit::SelectAccessibleText(int anchor, int caret) {
+    SetSel(anchor, caret);
+    return true;
 }
 
 void CEdit::SetLimitText(UINT maxChars) { SendMessage(EM_LIMITTEXT, WPARAM(maxChars)); }

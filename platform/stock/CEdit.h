@@ -42,6 +42,9 @@ public:
     int GetScrollOffset() const;
 
     void TakeOverState(CWnd& previous) override;
+    void DescribeForAccessibility(AccessibleDescription& description) const override;
+    bool EditAccessibleText(int start, int end, const std::string& text) override;
+    bool SelectAccessibleText(int anchor, int caret) override;
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

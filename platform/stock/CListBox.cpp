@@ -9,6 +9,7 @@
 #include "platform/drawing/SysColors.h"
 #include "platform/drawing/Utf8.h"
 #include "platform/stock/ControlPaint.h"
+#include "platform/window/AccessibleDescription.h"
 #include "platform/window/CClientDC.h"
 #include "platform/window/CPaintDC.h"
 #include "platform/window/WindowClassRegistry.h"
@@ -111,6 +112,35 @@ int CListBox::SetTopIndex(int index) {
     if (!Valid(index)) return LB_ERR;
     ScrollTo(index);
     return 0;
+}
+
+// ---- assistive technology ----
+
+void CListBox::DescribeForAccessibility(AccessibleDescription& description) const {
+    description.role = AccessibleRole::List;
+    description.states |= AccessibleDescription::Focusable;
+    const bool focused = GetFocus() == this;
+    const CRect area = ListArea();
+    const int height = GetItemHeight();
+    const int rows = VisibleRows();
+    for (int i = 0; i < GetCount(); ++i) {
+        AccessibleDescription::Item entry;
+        entry.role = AccessibleRole::ListItem;
+        entry.name = m_items[size_t(i)].text;
+        entry.states = AccessibleDescription::Selectable;
+        if (i == m_selected) entry.states |= AccessibleDescription::Selected;
+        if (i == m_selected && focused) entry.states |= AccessibleDescription::Focused;
+        const int row = i - m_top;
+        if (row < 0 || row >= rows) entry.states |= AccessibleDescription::Hidden;
+        entry.rect = CRect(area.left, area.top + row * height, area.right, area.top + (row + 1) * height);
+        entry.actions = {"click"};
+        description.items.push_back(entry);
+    }
+}
+
+bool CListBox::DoAccessibleAction(int item, int action) {
+    if (Valid(item)) EnsureVisible(item);
+    return CWnd::DoAccessibleAction(item, action);
 }
 
 // ---- geometry ----

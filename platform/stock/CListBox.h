@@ -61,6 +61,9 @@ public:
     int VisibleRows() const;
 
     void TakeOverState(CWnd& previous) override;
+    void DescribeForAccessibility(AccessibleDescription& description) const override;
+    // An entry scrolled out of view comes into view first, as for a user.
+    bool DoAccessibleAction(int item, int action) override;
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

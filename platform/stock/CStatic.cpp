@@ -5,6 +5,7 @@
 #include "platform/drawing/ResourceTable.h"
 #include "platform/drawing/SysColors.h"
 #include "platform/stock/ControlPaint.h"
+#include "platform/window/AccessibleDescription.h"
 #include "platform/window/CPaintDC.h"
 
 BEGIN_MESSAGE_MAP(CStatic, CWnd)
@@ -16,6 +17,35 @@ CStatic::~CStatic() = default;
 
 BOOL CStatic::Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::Create("Static", text, style, rect, parent, id);
+}
+
+void CStatic::DescribeForAccessibility(AccessibleDescription& description) const {
+    switch (Type()) {
+        case SS_ICON:
+        case SS_BITMAP:
+        case SS_OWNERDRAW: description.role = AccessibleRole::Image; return;
+        case SS_ETCHEDHORZ:
+        case SS_ETCHEDVERT: description.role = AccessibleRole::Separator; return;
+        case SS_BLACKRECT:
+        case SS_GRAYRECT:
+        case SS_WHITERECT:
+        case SS_BLACKFRAME:
+        case SS_GRAYFRAME:
+        case SS_WHITEFRAME:
+        case SS_ETCHEDFRAME: {
+            // A rectangle a line thin is drawn as a rule between parts.
+            CRect client;
+            GetClientRect(&client);
+            const int thin = 3 * ClassicLook::LineWidth();
+            const bool line = client.Width() <= thin || client.Height() <= thin;
+            description.role = line ? AccessibleRole::Separator : AccessibleRole::Panel;
+            return;
+        }
+        default: break;
+    }
+    description.role = AccessibleRole::Label;
+    const std::string text = GetWindowText();
+    description.name = (GetStyle() & SS_NOPREFIX) ? text : AccessibleDescription::WithoutMnemonics(text);
 }
 
 void CStatic::TakeOverState(CWnd& previous) {

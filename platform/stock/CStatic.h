@@ -37,6 +37,7 @@ public:
     virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
 
     void TakeOverState(CWnd& previous) override;
+    void DescribeForAccessibility(AccessibleDescription& description) const override;
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -9,6 +9,7 @@
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
 #include "platform/stock/ControlPaint.h"
+#include "platform/window/AccessibleDescription.h"
 #include "platform/window/CClientDC.h"
 #include "platform/window/CPaintDC.h"
 
@@ -169,6 +170,24 @@ void CTabCtrl::AdjustRect(BOOL larger, LPRECT rect) const {
         rect->right -= inset;
         rect->bottom -= inset;
         rect->top += top;
+    }
+}
+
+void CTabCtrl::DescribeForAccessibility(AccessibleDescription& description) const {
+    // The row of tabs never shows its window text: it has no name.
+    description.role = AccessibleRole::PageTabList;
+    description.states |= AccessibleDescription::Focusable;
+    const bool focused = GetFocus() == this;
+    for (int i = 0; i < GetItemCount(); ++i) {
+        AccessibleDescription::Item tab;
+        tab.role = AccessibleRole::PageTab;
+        tab.name = AccessibleDescription::WithoutMnemonics(m_items[size_t(i)].text);
+        tab.states = AccessibleDescription::Selectable;
+        if (i == m_current) tab.states |= AccessibleDescription::Selected;
+        if (i == m_current && focused) tab.states |= AccessibleDescription::Focused;
+        GetItemRect(i, &tab.rect);
+        tab.actions = {"click"};
+        description.items.push_back(tab);
     }
 }
 

@@ -67,6 +67,7 @@ public:
 
     bool LocateScriptItem(ScriptItem kind, int value, POINT& clientPoint) const override;
     void TakeOverState(CWnd& previous) override;
+    void DescribeForAccessibility(AccessibleDescription& description) const override;
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

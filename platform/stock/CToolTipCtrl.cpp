@@ -7,6 +7,7 @@
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
 #include "platform/stock/ControlPaint.h"
+#include "platform/window/AccessibleDescription.h"
 #include "platform/window/CClientDC.h"
 #include "platform/window/CPaintDC.h"
 #include "platform/window/WindowManager.h"
@@ -39,6 +40,12 @@ CToolTipCtrl::Tool* CToolTipCtrl::FindTool(CWnd* wnd, UINT_PTR toolId) {
     for (Tool& tool : m_tools)
         if (tool.wnd == wnd && tool.id == toolId) return &tool;
     return nullptr;
+}
+
+void CToolTipCtrl::GetText(std::string& text, CWnd* wnd, UINT_PTR toolId) const {
+    text.clear();
+    for (const Tool& tool : m_tools)
+        if (tool.wnd == wnd && tool.id == toolId) text = tool.text;
 }
 
 BOOL CToolTipCtrl::AddTool(CWnd* wnd, const char* text, LPCRECT rect, UINT_PTR toolId) {
@@ -90,6 +97,11 @@ int CToolTipCtrl::SetMaxTipWidth(int width) {
 
 std::string CToolTipCtrl::GetShownText() const {
     return m_shown && m_hoverTool >= 0 ? m_tools[size_t(m_hoverTool)].text : std::string();
+}
+
+void CToolTipCtrl::DescribeForAccessibility(AccessibleDescription& description) const {
+    description.role = AccessibleRole::ToolTip;
+    description.name = GetShownText();
 }
 
 int CToolTipCtrl::ToolAt(CWnd* wnd, POINT clientPoint) const {

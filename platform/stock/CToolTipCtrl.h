@@ -27,6 +27,8 @@ public:
     BOOL AddTool(CWnd* wnd, const char* text, LPCRECT rect = nullptr, UINT_PTR toolId = 0);
     void DelTool(CWnd* wnd, UINT_PTR toolId = 0);
     void UpdateTipText(const char* text, CWnd* wnd, UINT_PTR toolId = 0);
+    // The tool's text; empty for a tool that is not known.
+    void GetText(std::string& text, CWnd* wnd, UINT_PTR toolId = 0) const;
     void SetToolRect(CWnd* wnd, UINT_PTR toolId, LPCRECT rect);
     int GetToolCount() const { return int(m_tools.size()); }
     // An inactive tooltip shows nothing; deactivating hides it.
@@ -38,6 +40,7 @@ public:
     // Whether a tip is on screen, and its text (tests, snapshots).
     bool IsTipShown() const { return m_shown; }
     std::string GetShownText() const;
+    void DescribeForAccessibility(AccessibleDescription& description) const override;
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

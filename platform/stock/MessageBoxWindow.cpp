@@ -7,6 +7,7 @@
 #include "platform/drawing/ClassicLook.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/SysColors.h"
+#include "platform/window/AccessibleDescription.h"
 
 namespace {
 
@@ -133,6 +134,11 @@ CWnd* MessageBoxWindow::Make(CWnd* owner, const std::string& text, const std::st
         return nullptr;
     }
     return box;
+}
+
+void MessageBoxWindow::DescribeForAccessibility(AccessibleDescription& description) const {
+    CDialog::DescribeForAccessibility(description);
+    description.role = AccessibleRole::Alert;
 }
 
 void MessageBoxWindow::OnButton(UINT id) { EndDialog(int(id)); }

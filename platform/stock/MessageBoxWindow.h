@@ -36,6 +36,7 @@ public:
     // The identifier of the icon control, present with an MB_ICON* type.
     static constexpr int kIconId = 0x7FF0;
     const DialogTemplate& Template() const { return m_template; }
+    void DescribeForAccessibility(AccessibleDescription& description) const override;
 
 protected:
     void OnCancel() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/window/AccessibleDescription.h"
 #include "platform/window/MessageBoxService.h"
 #include "platform/window/WindowManager.h"
 
@@ -86,6 +87,7 @@ bool CWnd::CreateWindowInternal(const CREATESTRUCT& csIn, bool atBottomOfZOrder)
     }
     m_hWnd = this;
     wm.Register(this);
+    if (wm.Observer()) wm.Observer()->WindowCreated(this);
     if (!child) {
         DriverWindowSpec spec;
         spec.caption = m_text;
@@ -112,6 +114,7 @@ BOOL CWnd::DestroyWindow() {
     m_destroying = true;
     WindowManager& wm = WindowManager::Instance();
     if (m_parent && (m_style & WS_VISIBLE)) m_parent->InvalidateTree(m_rect, true, true);
+    if (wm.Observer()) wm.Observer()->WindowDestroyed(this);
     SendMessage(WM_DESTROY);
     // Windows it owns go first, then its children.
     if (!m_parent) {
@@ -210,6 +213,7 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
     const DWORD style = (m_style & ~(dwRemove & ~kept)) | (dwAdd & ~kept);
     if (style == m_style) return FALSE;
     m_style = style;
+    NotifyChanged();
     if (nFlags & SWP_FRAMECHANGED) Invalidate();
     return TRUE;
 }
@@ -484,6 +488,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
         m_style |= WS_VISIBLE;
     else
         m_style &= ~WS_VISIBLE;
+    NotifyChanged();
     if (m_parent) {
         if (show)
             InvalidateTree(CRect(0, 0, m_rect.Width(), m_rect.Height()), true, true);
@@ -606,3 +611,51 @@ int CWnd::MessageBox(const char* lpszText, const char* lpszCaption, UINT nType) 
 }
 
 bool CWnd::LocateScriptItem(ScriptItem, int, POINT&) const { return false; }
+
+// ---- assistive technology ----
+
+void CWnd::DescribeForAccessibility(AccessibleDescription& description) const {
+    description.name = m_text;
+    if (m_parent) {
+        description.role = AccessibleRole::Panel;
+        return;
+    }
+    description.role = AccessibleRole::Dialog;
+    if (IsInModalLoop()) description.states |= AccessibleDescription::Modal;
+}
+
+bool CWnd::DoAccessibleAction(int item, int action) {
+    if (action != 0) return false;
+    if (item < 0) return ClickAt(CRect(0, 0, m_rect.Width(), m_rect.Height()).CenterPoint());
+    AccessibleDescription description;
+    DescribeForAccessibility(description);
+    if (item >= int(description.items.size()) || description.items[size_t(item)].actions.empty()) return false;
+    return ClickAt(description.items[size_t(item)].rect.CenterPoint());
+}
+
+bool CWnd::EditAccessibleText(int, int, const std::string&) { return false; }
+
+bool CWnd::SelectAccessibleText(int, int) { return false; }
+
+void CWnd::NotifyChanged() {
+    if (WindowObserver* observer = WindowManager::Instance().Observer()) observer->WindowChanged(this);
+}
+
+bool CWnd::ClickAt(CPoint clientPoint) {
+    if (!m_hWnd || !IsWindowVisible() || !IsWindowEnabled()) return false;
+    CWnd* top = GetTopLevelParent();
+    CPoint point = clientPoint;
+    ClientToScreen(&point);
+    top->ScreenToClient(&point);
+    WindowManager& wm = WindowManager::Instance();
+    InputEvent event;
+    event.window = top->m_driverWindow;
+    event.x = point.x;
+    event.y = point.y;
+    event.type = InputEvent::Type::MouseDown;
+    wm.DeliverInput(event);
+    if (!wm.Exists(top)) return true;
+    event.type = InputEvent::Type::MouseUp;
+    wm.DeliverInput(event);
+    return true;
+}

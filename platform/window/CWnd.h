@@ -29,6 +29,7 @@
 #include "platform/drawing/Surface.h"
 #include "platform/window/MessageMap.h"
 
+class AccessibleDescription;
 class CDC;
 class CFont;
 class CDataExchange;
@@ -254,6 +255,23 @@ public:
     // A message box owned by this window's top-level window.
     int MessageBox(const char* lpszText, const char* lpszCaption = nullptr, UINT nType = MB_OK);
 
+    // ---- assistive technology ----
+    // What the window is to a screen reader. The default: top-level windows
+    // are dialogs named by their caption (modal while they run a modal loop),
+    // other windows panels.
+    virtual void DescribeForAccessibility(AccessibleDescription& description) const;
+    // Carries out action `action` of the window (item -1) or of one of its
+    // items as the user would: the first action is a click on its middle.
+    // False when there is no such action or the window cannot take it now.
+    virtual bool DoAccessibleAction(int item, int action);
+    // Edits: replaces the text between two positions, or selects from
+    // `anchor` to `caret`, as typing would; false for other kinds.
+    virtual bool EditAccessibleText(int start, int end, const std::string& text);
+    virtual bool SelectAccessibleText(int anchor, int caret);
+    // Tells whoever follows the windows that something about this one may
+    // have changed (windows that change without repainting call it).
+    void NotifyChanged();
+
     // ---- hooks for scripted runs ----
     enum class ScriptItem { Tab, MenuCommand };
     // A control holding items answers where item `value` (tab index or menu
@@ -306,6 +324,9 @@ protected:
 
     // Windows created by the framework for template items are owned by it.
     void SetAutoDelete(bool autoDelete) { m_autoDelete = autoDelete; }
+    // A press and release of the left button at a client point, through the
+    // input path of a real click; false when the window cannot take it.
+    bool ClickAt(CPoint clientPoint);
 
 private:
     friend class WindowManager;

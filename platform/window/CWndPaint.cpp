@@ -39,6 +39,7 @@ void CWnd::InvalidateTree(const CRect& clientRect, bool erase, bool children) {
 void CWnd::Invalidate(BOOL bErase) { InvalidateRect(nullptr, bErase); }
 
 void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
+    NotifyChanged();
     const CRect area = lpRect ? CRect(*lpRect) : CRect(0, 0, m_rect.Width(), m_rect.Height());
     InvalidateTree(area, bErase != FALSE, true);
     InvalidateSiblingsAbove(area);

@@ -60,6 +60,7 @@ void WindowManager::Unregister(CWnd* wnd) {
 }
 
 void WindowManager::Transfer(CWnd* from, CWnd* to) {
+    if (observer_) observer_->WindowReplaced(from, to);
     auto swap = [from, to](CWnd*& p) {
         if (p == from) p = to;
     };
@@ -107,6 +108,7 @@ void WindowManager::PumpOne() {
     }
     if (FireDueTimer()) return;
     PaintAll();
+    if (observer_) observer_->LoopIdle();
     InputEvent event;
     if (GetDriver().WaitEvent(event, NextTimerDue())) DeliverInput(event);
 }
@@ -122,6 +124,7 @@ void WindowManager::PumpPending() {
         if (!FireDueTimer()) break;
     }
     PaintAll();
+    if (observer_) observer_->LoopIdle();
 }
 
 void WindowManager::PumpArrived() {
@@ -252,6 +255,7 @@ CWnd* WindowManager::SetFocus(CWnd* wnd) {
     CWnd* old = focus_;
     if (old == wnd) return old;
     focus_ = wnd;
+    if (observer_) observer_->FocusChanged(Exists(old) ? old : nullptr, wnd);
     if (Exists(old)) old->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(wnd));
     if (wnd && focus_ == wnd && Exists(wnd))
         wnd->SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(Exists(old) ? old : nullptr));
@@ -276,6 +280,7 @@ CWnd* WindowManager::SetActive(CWnd* wnd) {
     CWnd* old = active_;
     if (old == wnd) return old;
     active_ = wnd;
+    if (observer_) observer_->ActiveChanged(Exists(old) ? old : nullptr, wnd);
     if (Exists(old)) old->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(wnd));
     if (wnd && active_ == wnd && Exists(wnd))
         wnd->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(Exists(old) ? old : nullptr));

@@ -12,6 +12,7 @@
 
 #include "platform/drivers/Driver.h"
 #include "platform/window/CWnd.h"
+#include "platform/window/WindowObserver.h"
 
 class WindowManager {
 public:
@@ -34,6 +35,10 @@ public:
     std::vector<CWnd*> VisibleTopLevels() const;
     CWnd* TopLevelOfDriverWindow(int driverWindow) const;
     void BringToTop(CWnd* topLevel);
+
+    // ---- who follows the windows (null: nobody) ----
+    void SetObserver(WindowObserver* observer) { observer_ = observer; }
+    WindowObserver* Observer() const { return observer_; }
 
     // ---- the loop ----
     void Post(const MSG& msg);
@@ -121,6 +126,7 @@ private:
     unsigned keyStates_ = 0;  // MK_ bits
     CWnd* closeTarget_ = nullptr;
     int closeAttempts_ = 0;
+    WindowObserver* observer_ = nullptr;
 };
 
 // Free calls of the classic interface.

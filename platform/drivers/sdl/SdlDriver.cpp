@@ -110,7 +110,10 @@ std::unique_ptr<SdlDriver> SdlDriver::Open(std::ostream& log) {
     return std::unique_ptr<SdlDriver>(new SdlDriver(log));
 }
 
-SdlDriver::SdlDriver(std::ostream& log) : log_(log), cursors_(std::make_unique<SdlCursors>()) {}
+SdlDriver::SdlDriver(std::ostream& log)
+    : log_(log),
+      cursors_(std::make_unique<SdlCursors>()),
+      wakeEvent_(SDL_RegisterEvents(1)) {}
 
 SdlDriver::~SdlDriver() {
     for (auto& entry : windows_)
@@ -429,9 +432,10 @@ bool SdlDriver::WaitEvent(InputEvent& event, int64_t deadlineMs) {
         // Sleeps in SDL until input or the next timer: no polling.
         const int timeout = deadlineMs < 0 ? -1 : int(std::min<int64_t>(deadlineMs - now, INT_MAX));
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, timeout))
+        if (SDL_WaitEventTimeout(&e, timeout)) {
+            if (e.type == wakeEvent_ && wakeEvent_ != Uint32(-1)) return false;
             Translate(e);
-        else if (timeout < 0)
+        } else if (timeout < 0)
             SDL_Delay(10);  // an error of the event source: never spin
     }
 }
@@ -443,6 +447,21 @@ bool SdlDriver::PollEvent(InputEvent& event) {
     event = pending_.front();
     pending_.pop_front();
     return true;
+}
+
+void SdlDriver::Wake() {
+    if (wakeEvent_ == Uint32(-1)) return;
+    SDL_Event e{};
+    e.type = wakeEvent_;
+    SDL_PushEvent(&e);
+}
+
+POINT SdlDriver::ClientOrigin(int window, POINT frameworkOrigin) const {
+    const Window* w = Find(window);
+    if (!w || !w->sdl) return frameworkOrigin;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(w->sdl, &x, &y);
+    return POINT{x, y};
 }
 
 void SdlDriver::Queue(InputEvent event) { pending_.push_back(std::move(event)); }

@@ -38,6 +38,8 @@ public:
     bool WaitEvent(InputEvent& event, int64_t deadlineMs) override;
     bool PollEvent(InputEvent& event) override;
     int64_t NowMs() override { return int64_t(SDL_GetTicks64()); }
+    void Wake() override;
+    POINT ClientOrigin(int window, POINT frameworkOrigin) const override;
     void SetCursor(HCURSOR cursor) override { cursors_->Show(cursor); }
     SIZE ScreenSize() const override;
     // The frame of the X desktop's window manager, asked once.
@@ -114,4 +116,5 @@ private:
     mutable bool dialogFrameAsked_ = false;
     mutable bool dialogFrameKnown_ = false;
     mutable RECT dialogFrame_{};
+    Uint32 wakeEvent_ = 0;                 // the event Wake puts into SDL's queue
 };

@@ -1,0 +1,198 @@
+#include "platform/accessibility/AccessibleView.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/accessibility/AtspiVocabulary.h"
+#include "platform/window/CWnd.h"
+#include "platform/window/WindowManager.h"
+
+namespace {
+
+uint64_t Bit(uint32_t state) { return uint64_t(1) << state; }
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return std::string();
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// Kinds whose name, when they have no text of their own, is the label
+// before them, as a reader expects of a field after its prompt.
+bool TakesNameFromLabel(AccessibleRole role) {
+    switch (role) {
+        case AccessibleRole::Text:
+        case AccessibleRole::List:
+        case AccessibleRole::PageTabList:
+        case AccessibleRole::PushButton:
+        case AccessibleRole::CheckBox:
+        case AccessibleRole::RadioButton: return true;
+        default: return false;
+    }
+}
+
+// A label names the control after it; an edit is also named by the radio
+// button or check box before it that it belongs to.
+bool CanName(AccessibleRole labelRole, AccessibleRole controlRole) {
+    if (labelRole == AccessibleRole::Label) return true;
+    return controlRole == AccessibleRole::Text &&
+           (labelRole == AccessibleRole::RadioButton || labelRole == AccessibleRole::CheckBox);
+}
+
+CWnd* SiblingAt(const CWnd* wnd, int step) {
+    const CWnd* parent = wnd->GetParent();
+    if (!parent) return nullptr;
+    const std::vector<CWnd*>& siblings = parent->GetChildren();
+    const auto at = std::find(siblings.begin(), siblings.end(), wnd);
+    if (at == siblings.end()) return nullptr;
+    const long index = long(at - siblings.begin()) + step;
+    return index >= 0 && index < long(siblings.size()) ? siblings[size_t(index)] : nullptr;
+}
+
+}  // namespace
+
+AccessibleDescription AccessibleView::Describe(const CWnd* wnd) {
+    AccessibleDescription description;
+    if (wnd) wnd->DescribeForAccessibility(description);
+    return description;
+}
+
+CWnd* AccessibleView::LabelOf(const CWnd* wnd) {
+    const AccessibleDescription own = Describe(wnd);
+    if (!Trimmed(own.name).empty() || !TakesNameFromLabel(own.role)) return nullptr;
+    CWnd* before = SiblingAt(wnd, -1);
+    if (!before) return nullptr;
+    const AccessibleDescription label = Describe(before);
+    return CanName(label.role, own.role) && !Trimmed(label.name).empty() ? before : nullptr;
+}
+
+CWnd* AccessibleView::ControlLabelledBy(const CWnd* label) {
+    CWnd* after = SiblingAt(label, 1);
+    return after && LabelOf(after) == label ? after : nullptr;
+}
+
+std::vector<CWnd*> AccessibleView::TopLevelWindows() {
+    std::vector<CWnd*> windows;
+    for (CWnd* top : WindowManager::Instance().TopLevels())
+        if (top->IsWindowVisible()) windows.push_back(top);
+    return windows;
+}
+
+std::vector<AccessibleNode> AccessibleView::Children(const AccessibleNode& node) {
+    std::vector<AccessibleNode> children;
+    if (node.IsApplication()) {
+        for (CWnd* top : TopLevelWindows()) children.push_back(AccessibleNode{top, -1});
+        return children;
+    }
+    if (node.IsItem()) return children;
+    for (CWnd* child : node.wnd->GetChildren()) children.push_back(AccessibleNode{child, -1});
+    const size_t items = Describe(node.wnd).items.size();
+    for (size_t i = 0; i < items; ++i) children.push_back(AccessibleNode{node.wnd, int(i)});
+    return children;
+}
+
+AccessibleNode AccessibleView::Parent(const AccessibleNode& node) {
+    if (node.IsApplication()) return node;
+    if (node.IsItem()) return AccessibleNode{node.wnd, -1};
+    return AccessibleNode{node.wnd->GetParent(), -1};
+}
+
+int AccessibleView::IndexInParent(const AccessibleNode& node) {
+    if (node.IsApplication()) return -1;
+    const std::vector<AccessibleNode> siblings = Children(Parent(node));
+    const auto at = std::find(siblings.begin(), siblings.end(), node);
+    return at == siblings.end() ? -1 : int(at - siblings.begin());
+}
+
+AccessibleNode AccessibleView::FocusedNodeOf(CWnd* wnd) {
+    const AccessibleDescription description = Describe(wnd);
+    for (size_t i = 0; i < description.items.size(); ++i)
+        if (description.items[i].states & AccessibleDescription::Focused) return AccessibleNode{wnd, int(i)};
+    return AccessibleNode{wnd, -1};
+}
+
+std::string AccessibleView::ApplicationName() { return program_invocation_short_name; }
+
+AccessibleView::Info AccessibleView::OfApplication() {
+    Info info;
+    info.role = AtspiVocabulary::RoleApplication;
+    info.name = ApplicationName();
+    return info;
+}
+
+void AccessibleView::AddWindowStates(const CWnd* wnd, Info& info) {
+    if (wnd->IsWindowEnabled())
+        info.states |= Bit(AtspiVocabulary::StateEnabled) | Bit(AtspiVocabulary::StateSensitive);
+    if (wnd->GetStyle() & WS_VISIBLE) info.states |= Bit(AtspiVocabulary::StateVisible);
+    if (wnd->IsWindowVisible()) info.states |= Bit(AtspiVocabulary::StateShowing);
+    if (CWnd::GetFocus() == wnd) info.states |= Bit(AtspiVocabulary::StateFocused);
+    if (wnd->IsTopLevel() && WindowManager::Instance().Active() == wnd)
+        info.states |= Bit(AtspiVocabulary::StateActive);
+}
+
+AccessibleView::Info AccessibleView::OfItem(const AccessibleNode& node) {
+    Info info;
+    const AccessibleDescription owner = Describe(node.wnd);
+    if (node.item >= int(owner.items.size())) return info;
+    const AccessibleDescription::Item& item = owner.items[size_t(node.item)];
+    info.role = AtspiVocabulary::RoleOf(item.role);
+    info.name = Trimmed(item.name);
+    info.actions = item.actions;
+    info.states = AtspiVocabulary::StatesOf(item.states);
+    if (node.wnd->IsWindowEnabled() && !(item.states & AccessibleDescription::Disabled))
+        info.states |= Bit(AtspiVocabulary::StateEnabled) | Bit(AtspiVocabulary::StateSensitive);
+    if (!(item.states & AccessibleDescription::Hidden)) {
+        if (node.wnd->GetStyle() & WS_VISIBLE) info.states |= Bit(AtspiVocabulary::StateVisible);
+        if (node.wnd->IsWindowVisible()) info.states |= Bit(AtspiVocabulary::StateShowing);
+    }
+    return info;
+}
+
+AccessibleView::Info AccessibleView::Of(const AccessibleNode& node) {
+    if (node.IsApplication()) return OfApplication();
+    if (node.IsItem()) return OfItem(node);
+    const AccessibleDescription description = Describe(node.wnd);
+    Info info;
+    info.role = AtspiVocabulary::RoleOf(description.role);
+    info.name = Trimmed(description.name);
+    info.description = description.description;
+    info.actions = description.actions;
+    info.states = AtspiVocabulary::StatesOf(description.states);
+    AddWindowStates(node.wnd, info);
+    if (CWnd* label = LabelOf(node.wnd)) {
+        info.name = Trimmed(Describe(label).name);
+        info.relations.push_back(Relation{AtspiVocabulary::RelationLabelledBy, AccessibleNode{label, -1}});
+    }
+    if (CWnd* control = ControlLabelledBy(node.wnd))
+        info.relations.push_back(Relation{AtspiVocabulary::RelationLabelFor, AccessibleNode{control, -1}});
+    if (description.hasText) {
+        info.hasText = true;
+        info.text = description.text;
+        info.caret = description.caret;
+        info.selectionStart = description.selectionStart;
+        info.selectionEnd = description.selectionEnd;
+        info.states |= Bit(AtspiVocabulary::StateSelectableText);
+    }
+    return info;
+}
+
+CRect AccessibleView::ScreenRect(const AccessibleNode& node) {
+    if (node.IsApplication()) return CRect();
+    CRect rect;
+    if (node.IsItem()) {
+        const AccessibleDescription owner = Describe(node.wnd);
+        if (node.item < int(owner.items.size())) rect = owner.items[size_t(node.item)].rect;
+    } else {
+        node.wnd->GetClientRect(&rect);
+    }
+    node.wnd->ClientToScreen(&rect);
+    // The desktop may have put the window elsewhere than the framework did.
+    const CWnd* top = node.wnd->GetTopLevelParent();
+    CRect topRect;
+    top->GetWindowRect(&topRect);
+    const POINT framework{topRect.left, topRect.top};
+    const POINT desktop = WindowManager::Instance().GetDriver().ClientOrigin(top->GetDriverWindow(), framework);
+    rect.OffsetRect(desktop.x - framework.x, desktop.y - framework.y);
+    return rect;
+}

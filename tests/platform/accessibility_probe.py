@@ -1,0 +1,172 @@
+#!/usr/bin/python3
+# What a screen reader sees of a running program, through the client library
+# screen readers use. Each run does one thing and prints what it saw, one
+# fact per line, for the test to compare:
+#   tree                       every object: depth, id, role, name, states,
+#                              description
+#   tab COUNT                  presses Tab COUNT times (xdotool) and prints
+#                              the objects that got the focus, in order
+#   settext ID TEXT            sets an edit's text, prints it as read back
+#   press ID                   the first action of a control
+#   namechange ID PRESSID      presses PRESSID and prints the names ID takes
+#   alert PRESSID              presses PRESSID and prints the alert that
+#                              comes up: its role, name and children
+#   texts ID                   an edit's text, caret and character count
+# The program is found by its application name (the first argument).
+
+import subprocess
+import sys
+import time
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# The interface getters of this client version warn that they will be renamed.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+
+TIMEOUT_S = 10
+
+
+def find_application(name):
+    deadline = time.time() + TIMEOUT_S
+    while time.time() < deadline:
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_name() == name and app.get_child_count() > 0:
+                return app
+        time.sleep(0.1)
+    sys.exit("no application named %s" % name)
+
+
+def states(node):
+    names = [s.value_nick for s in node.get_state_set().get_states()]
+    return ",".join(sorted(names))
+
+
+def describe(node):
+    return "%s|%s|%s|%s|%s" % (node.get_accessible_id(), node.get_role_name(), node.get_name(), states(node),
+                               node.get_description())
+
+
+def walk(node, depth=0):
+    yield depth, node
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def showing(node):
+    return node.get_state_set().contains(Atspi.StateType.SHOWING)
+
+
+def find(app, ident):
+    """The object with an id; "ID@ROLE" looks inside the showing object of
+    that role (a message box's OK button is not the window's)."""
+    ident, _, role = ident.partition("@")
+    if role:
+        scopes = [n for _, n in walk(app) if n.get_role_name() == role and showing(n)]
+        if not scopes:
+            sys.exit("no showing %s" % role)
+        app = scopes[-1]
+    # Identifiers repeat across the pages of a window: the showing one.
+    matches = [n for _, n in walk(app) if n.get_accessible_id() == ident]
+    for node in matches:
+        if showing(node):
+            return node
+    if matches:
+        return matches[0]
+    sys.exit("no object with id %s" % ident)
+
+
+def press(node):
+    action = node.get_action_iface()
+    if action is None:
+        sys.exit("%s has no action" % describe(node))
+    return action.do_action(0)
+
+
+def collect(events, trigger, enough):
+    """Listens for `events`, runs trigger(), returns what came until enough(seen)."""
+    seen = []
+    loop = GLib.MainLoop()
+
+    def on_event(event):
+        seen.append(event)
+        if enough(seen):
+            loop.quit()
+
+    listener = Atspi.EventListener.new(on_event)
+    for name in events:
+        listener.register(name)
+    GLib.timeout_add(200, lambda: (trigger(), False)[1])
+    GLib.timeout_add(TIMEOUT_S * 1000, loop.quit)
+    loop.run()
+    for name in events:
+        listener.deregister(name)
+    return seen
+
+
+def main():
+    app = find_application(sys.argv[1])
+    command, args = sys.argv[2], sys.argv[3:]
+    if command == "tree":
+        for depth, node in walk(app):
+            print("%d|%s" % (depth, describe(node)))
+    elif command == "tab":
+        count = int(args[0])
+
+        def tabs():
+            for _ in range(count):
+                subprocess.run(["xdotool", "key", "Tab"], check=True)
+                time.sleep(0.15)
+
+        focused = [e for e in collect(["object:state-changed:focused"], tabs,
+                                      lambda s: sum(1 for e in s if e.detail1 == 1) >= count)
+                   if e.detail1 == 1]
+        for event in focused:
+            print(describe(event.source))
+    elif command == "settext":
+        node = find(app, args[0])
+        editable = node.get_editable_text_iface()
+        print("set=%s" % editable.set_text_contents(args[1]))
+        text = node.get_text_iface()
+        print("text=%s" % text.get_text(0, -1))
+    elif command == "texts":
+        text = find(app, args[0]).get_text_iface()
+        print("text=%s" % text.get_text(0, -1))
+        print("count=%d" % text.get_character_count())
+        print("caret=%d" % text.get_caret_offset())
+    elif command == "press":
+        print("pressed=%s" % press(find(app, args[0])))
+    elif command == "namechange":
+        watched, pressed = args[0], args[1]
+        target = find(app, pressed)
+        names = collect(["object:property-change:accessible-name"], lambda: press(target),
+                        lambda s: any(e.source.get_accessible_id() == watched for e in s))
+        for event in names:
+            if event.source.get_accessible_id() == watched:
+                print("name=%s" % event.any_data)
+    elif command == "alert":
+        target = find(app, args[0])
+        activated = collect(["window:activate"], lambda: press(target),
+                            lambda s: any(e.source.get_role() == Atspi.Role.ALERT for e in s))
+        for event in activated:
+            if event.source.get_role() != Atspi.Role.ALERT:
+                continue
+            alert = event.source
+            print("alert=%s" % describe(alert))
+            for depth, node in walk(alert):
+                if depth:
+                    print("child=%s" % describe(node))
+            break
+    else:
+        sys.exit("unknown command %s" % command)
+
+
+if __name__ == "__main__":
+    main()
