@@ -2,32 +2,29 @@
 
 #include <algorithm>
 
-#include "platform/drivers/sdl/AnsiText.h"
+#include "platform/drawing/Utf8.h"
 
-// The framework's text is 8-bit: one byte is one character.
+std::string BusText::ToBus(const std::string& text) { return Utf8::WellFormed(text); }
 
-std::string BusText::ToBus(const std::string& text) { return AnsiText::ToUtf8(text); }
-
-std::string BusText::FromBus(const std::string& utf8) { return AnsiText::FromUtf8(utf8); }
-
-int BusText::CharacterCount(const std::string& text) { return int(text.size()); }
+int BusText::CharacterCount(const std::string& text) { return int(Utf8::Decode(text).size()); }
 
 int BusText::OffsetOfPosition(const std::string& text, int position) {
-    return std::max(0, std::min(position, int(text.size())));
+    const size_t end = size_t(std::max(0, std::min(position, int(text.size()))));
+    return int(Utf8::Decode(std::string_view(text).substr(0, end)).size());
 }
 
 int BusText::PositionOfOffset(const std::string& text, int offset) {
-    return std::max(0, std::min(offset, int(text.size())));
+    size_t position = 0;
+    for (int i = 0; i < offset && position < text.size(); ++i) {
+        size_t length = 1;
+        Utf8::Decode(text, position, &length);
+        position += length;
+    }
+    return int(position);
 }
 
 std::vector<std::string> BusText::Characters(const std::string& utf8) {
     std::vector<std::string> characters;
-    for (size_t i = 0; i < utf8.size();) {
-        size_t length = 1;
-        // A lead byte tells the length; continuation bytes (10xxxxxx) follow.
-        while (i + length < utf8.size() && (static_cast<unsigned char>(utf8[i + length]) & 0xC0) == 0x80) ++length;
-        characters.push_back(utf8.substr(i, length));
-        i += length;
-    }
+    for (char32_t c : Utf8::Decode(utf8)) characters.push_back(Utf8::Encode(c));
     return characters;
 }
