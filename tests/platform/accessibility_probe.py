@@ -12,6 +12,7 @@
 #   alert PRESSID              presses PRESSID and prints the alert that
 #                              comes up: its role, name and children
 #   texts ID                   an edit's text, caret and character count
+#   relations ID               the relations of an object and their targets
 # The program is found by its application name (the first argument).
 
 import subprocess
@@ -141,6 +142,12 @@ def main():
         print("text=%s" % text.get_text(0, -1))
         print("count=%d" % text.get_character_count())
         print("caret=%d" % text.get_caret_offset())
+    elif command == "relations":
+        for relation in find(app, args[0]).get_relation_set():
+            kind = relation.get_relation_type().value_nick
+            for i in range(relation.get_n_targets()):
+                target = relation.get_target(i)
+                print("%s=%s|%s" % (kind, target.get_role_name(), target.get_name()))
     elif command == "press":
         print("pressed=%s" % press(find(app, args[0])))
     elif command == "namechange":
