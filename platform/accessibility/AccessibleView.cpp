@@ -62,7 +62,8 @@ CWnd* AccessibleView::LabelOf(const CWnd* wnd) {
     const AccessibleDescription own = Describe(wnd);
     if (!Trimmed(own.name).empty() || !TakesNameFromLabel(own.role)) return nullptr;
     CWnd* before = SiblingAt(wnd, -1);
-    if (!before) return nullptr;
+    // A label that is never shown names nothing.
+    if (!before || !(before->GetStyle() & WS_VISIBLE)) return nullptr;
     const AccessibleDescription label = Describe(before);
     return CanName(label.role, own.role) && !Trimmed(label.name).empty() ? before : nullptr;
 }

@@ -65,6 +65,8 @@ const char* AtspiVocabulary::StateName(uint32_t state) {
         case StateSelected: return "selected";
         case StateSensitive: return "sensitive";
         case StateShowing: return "showing";
+        case StateSingleLine: return "single-line";
+        case StateSelectableText: return "selectable-text";
         case StateVisible: return "visible";
         case StateIsDefault: return "is-default";
         case StateCheckable: return "checkable";

@@ -105,7 +105,8 @@ protected:
         WritePdf(pdf, std::vector<PdfPageSpec>(3));
         // Sanitizer builds: the X, SDL and D-Bus libraries keep a few buffers
         // of their own until the process ends.
-        TempFolder::Write(folder.File("lsan.supp"), "leak:libX11.so\nleak:libSDL2\nleak:libdbus\nleak:libfontconfig.so\n");
+        TempFolder::Write(folder.File("lsan.supp"),
+                          "leak:libX11.so\nleak:libSDL2\nleak:libdbus\nleak:libfontconfig.so\n");
     }
     void TearDown() override {
         if (host > 0) {
@@ -258,8 +259,8 @@ TEST_F(ScreenReaderTest, TheWindowIsADialogHoldingEveryControlWithRoleNameAndSta
         {"image:", "image", "", "enabled,sensitive,showing,visible"},
         {"1044", "link", "Open", "showing,visible"},
         // The General page.
-        {"page:label:Please select a PDF file to convert:", "label", "Please select a PDF file to convert:",
-         "enabled,sensitive,showing,visible"},
+        {"page:label:Please select a PDF file to convert:", "label",
+         "Please select a PDF file to convert:", "enabled,sensitive,showing,visible"},
         {"page:1032", "text", "Please select a PDF file to convert:",
          "editable,enabled,focusable,focused,selectable-text,sensitive,showing,single-line,visible"},
         {"page:1006", "push button", "...", "enabled,focusable,sensitive,showing,visible"},
@@ -298,8 +299,8 @@ TEST_F(ScreenReaderTest, TabMovesTheFocusAndTheReaderHearsEachControlInOrder) {
     for (const std::string& line : Probe({"tab", "6"})) names.push_back(ParseSeen(line).name);
     // The shown page's tab stops (the chosen radio button is its group's),
     // then the window's enabled ones, then round to the path edit.
-    const std::vector<std::string> expected = {"...", "All pages", "Exit", "Convert", "Help",
-                                               "Please select a PDF file to convert:"};
+    const std::vector<std::string> expected = {"...",     "All pages", "Exit",
+                                               "Convert", "Help",      "Please select a PDF file to convert:"};
     EXPECT_EQ(names, expected);
 }
 
@@ -312,8 +313,7 @@ TEST_F(ScreenReaderTest, ThePathTypedThroughTheReaderAndConvertPressedByItReachT
     EXPECT_EQ(Probe({"press", "1"}), std::vector<std::string>{"pressed=True"});
     ASSERT_EQ(WaitForHost(), 0);
     EXPECT_EQ(TempFolder::Read(folder.File("tmp/PDFInfo.dat")),
-              "InputFile:" + path +
-                  "\r\nRanglist:\r\nScale:1.000000\r\nScale it:0\r\nFill it:1\r\nHas width:1\r\n");
+              "InputFile:" + path + "\r\nRanglist:\r\nScale:1.000000\r\nScale it:0\r\nFill it:1\r\nHas width:1\r\n");
 }
 
 TEST_F(ScreenReaderTest, PageLabelsReadTheLoadedDocumentAndANextStepAnnouncesTheNewPage) {
