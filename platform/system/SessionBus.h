@@ -13,8 +13,9 @@ public:
     // (never an autolaunched one, which would start a bus of its own);
     // empty when there is none.
     static std::string Address();
-    // A private connection to the bus at `address`, registered and kept
-    // when the bus goes away (the host process is not ended with it); null
-    // and the reason when it cannot be had. Close and unref it when done.
+    // A private connection to the bus at `address`, registered (within a
+    // few seconds) and kept when the bus goes away (the host process is not
+    // ended with it); null and the reason when it cannot be had. Close and
+    // unref it when done.
     static DBusConnection* Connect(const std::string& address, std::string& error);
 };
