@@ -20,6 +20,7 @@ PLATFORM_LAYERS = [
     ["platform/menu"],
     ["platform/stock"],
     ["platform/filedialog"],
+    ["platform/accessibility"],
     ["platform/drivers/offscreen", "platform/drivers/sdl"],
     ["platform/drivers/choice"],
 ]
