@@ -13,6 +13,9 @@
 #                              comes up: its role, name and children
 #   texts ID                   an edit's text, caret and character count
 #   relations ID               the relations of an object and their targets
+#   refresh LIST EDIT PATH OK COUNT
+#                              types PATH into EDIT, presses OK and prints the
+#                              entries LIST loses and gains, until COUNT came
 # The program is found by its application name (the first argument).
 
 import subprocess
@@ -148,6 +151,23 @@ def main():
             for i in range(relation.get_n_targets()):
                 target = relation.get_target(i)
                 print("%s=%s|%s" % (kind, target.get_role_name(), target.get_name()))
+    elif command == "refresh":
+        listing, edit, path, ok, count = find(app, args[0]), find(app, args[1]), args[2], find(app, args[3]), int(args[4])
+
+        def type_and_open():
+            edit.get_editable_text_iface().set_text_contents(path)
+            press(ok)
+
+        def adds(seen):
+            return sum(1 for e in seen if e.source == listing and e.type.endswith(":add"))
+
+        for event in collect(["object:children-changed"], type_and_open, lambda s: adds(s) >= count):
+            if event.source != listing:
+                continue
+            if event.type.endswith(":add"):
+                print("add=%s" % event.any_data.get_name())
+            else:
+                print("remove")
     elif command == "press":
         print("pressed=%s" % press(find(app, args[0])))
     elif command == "namechange":

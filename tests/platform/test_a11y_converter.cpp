@@ -4,6 +4,7 @@
 // the registry of at-spi2-core), read and driven through the client library
 // screen readers use (accessibility_probe.py), with real keys from xdotool.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -340,6 +341,25 @@ TEST_F(ScreenReaderTest, PageLabelsReadTheLoadedDocumentAndANextStepAnnouncesThe
     tree = Tree();
     EXPECT_EQ(tree["1030"].description, "Page 2 of 3");
     EXPECT_EQ(tree["1002"].states, "enabled,focusable,sensitive,showing,visible");
+}
+
+TEST_F(ScreenReaderTest, TheFileDialogsListTellsTheReaderOfTheEntriesItLosesAndGains) {
+    ASSERT_TRUE(StartLauncher());
+    ASSERT_TRUE(StartHost());
+    const std::string drawings = folder.File("drawings");
+    ASSERT_EQ(mkdir(drawings.c_str(), 0700), 0);
+    WritePdf(drawings + "/rez-de-chaussée.pdf", std::vector<PdfPageSpec>(1));
+    WritePdf(drawings + "/roof.pdf", std::vector<PdfPageSpec>(1));
+    ASSERT_EQ(Probe({"press", "1006"}), std::vector<std::string>{"pressed=True"});
+    ASSERT_TRUE(x.Xdo("search --sync --onlyvisible --name '^Open$'"));
+    // The folder the dialog shows first holds other entries; all of them go.
+    // Names beyond ASCII reach the reader as UTF-8.
+    const std::vector<std::string> changes =
+        Probe({"refresh", "1121@dialog", "1122@dialog", drawings, "1@dialog", "3"});
+    const std::vector<std::string> added(std::find(changes.begin(), changes.end(), "add=.."), changes.end());
+    EXPECT_EQ(added, (std::vector<std::string>{"add=..", "add=rez-de-chaussée.pdf", "add=roof.pdf"}));
+    EXPECT_NE(std::find(changes.begin(), changes.end(), "remove"), changes.end());
+    EXPECT_EQ(changes.front(), "remove");
 }
 
 TEST_F(ScreenReaderTest, ConvertWithoutAPathIsAnnouncedAsAnAlertWithItsTextAndButton) {
