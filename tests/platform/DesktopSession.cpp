@@ -14,6 +14,8 @@ namespace {
 const char* const kXfconfDaemon = "/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd";
 const char* const kPortal = "/usr/libexec/xdg-desktop-portal";
 const char* const kPortalGtk = "/usr/libexec/xdg-desktop-portal-gtk";
+const char* const kAccessibilityLauncher = "/usr/libexec/at-spi-bus-launcher";
+const char* const kAccessibilityRegistry = "/usr/libexec/at-spi2-registryd";
 
 bool OnPath(const std::string& program) {
     return std::system(("command -v '" + program + "' >/dev/null 2>&1").c_str()) == 0;
@@ -34,6 +36,10 @@ std::string Missing(const std::vector<std::string>& programs) {
 std::string DesktopSession::MissingWindowManager() { return Missing({"dbus-daemon", kXfconfDaemon, "xfwm4"}); }
 
 std::string DesktopSession::MissingPortal() { return Missing({"dbus-daemon", kPortal, kPortalGtk}); }
+
+std::string DesktopSession::MissingAccessibilityBus() {
+    return Missing({"dbus-daemon", kAccessibilityLauncher, kAccessibilityRegistry});
+}
 
 bool DesktopSession::Start(const XvfbDisplay& display) {
     m_display = &display;
@@ -96,4 +102,8 @@ bool DesktopSession::StartPortal() {
     // The portal finds its back end on the bus when it starts.
     if (!Launch("portal-gtk", {kPortalGtk}) || !WaitForBusName("org.freedesktop.impl.portal.desktop.gtk")) return false;
     return Launch("portal", {kPortal}) && WaitForBusName("org.freedesktop.portal.Desktop");
+}
+
+bool DesktopSession::StartAccessibilityBus() {
+    return Launch("at-spi-bus-launcher", {kAccessibilityLauncher}) && WaitForBusName("org.a11y.Bus");
 }

@@ -5,7 +5,9 @@
 // runtime), its own session bus, and the desktop programs a test asks for:
 // Xfce's window manager (xfwm4, which honours every hint a dialog sets: the
 // Motif functions and decorations, fixed size, window type, transient owner,
-// modal state and gravity) and the desktop portal with its GTK file chooser.
+// modal state and gravity), the desktop portal with its GTK file chooser,
+// and the accessibility bus's launcher that screen readers and programs meet
+// through.
 // Every program started here ends with the session.
 
 #include <memory>
@@ -29,6 +31,7 @@ public:
     // installed, by name (empty when all are there).
     static std::string MissingWindowManager();
     static std::string MissingPortal();
+    static std::string MissingAccessibilityBus();
 
     // Folders and bus for a session on `display`; false when the bus did
     // not come up.
@@ -39,6 +42,9 @@ public:
     // Starts the portal with its GTK back end and waits until both are on
     // the bus.
     bool StartPortal();
+    // Starts the accessibility bus's launcher (at-spi2-core) and waits until
+    // it is on the bus; the bus and its registry start when first asked for.
+    bool StartAccessibilityBus();
 
     // The variables a program of this session runs with ("NAME=value").
     const std::vector<std::string>& Environment() const { return m_environment; }

@@ -39,15 +39,13 @@ if(TARGET pdfimport-host)
 endif()
 
 # The converter window through a screen reader's client library, with the
-# desktop's accessibility bus and registry on a private session bus.
+# desktop's accessibility bus and registry in a private desktop session.
 if(TARGET pdfimport-host)
-  pkg_check_modules(A11Y_TEST_DBUS REQUIRED IMPORTED_TARGET dbus-1)
   pdfimport_test(NAME test_a11y_converter
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_a11y_converter.cpp ${CMAKE_CURRENT_LIST_DIR}/XvfbDisplay.cpp
-    LIBS PkgConfig::XLIB_FOR_TESTS PkgConfig::A11Y_TEST_DBUS)
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_a11y_converter.cpp ${CMAKE_CURRENT_LIST_DIR}/ConverterDisplayFixture.cpp
+    LIBS desktop_test_support)
   add_dependencies(test_a11y_converter pdfimport-host pdfimport)
   target_compile_definitions(test_a11y_converter PRIVATE
     HOST_PROGRAM="$<TARGET_FILE:pdfimport-host>"
-    PDFIMPORT_LIBRARY="$<TARGET_FILE:pdfimport>"
-    FAKE_FILE_CHOOSER="")
+    PDFIMPORT_LIBRARY="$<TARGET_FILE:pdfimport>")
 endif()
