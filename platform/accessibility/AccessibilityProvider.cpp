@@ -222,12 +222,24 @@ void AccessibilityProvider::ActiveChanged(CWnd* deactivated, CWnd* activated) {
     m_tracker.ActivationMoved(deactivated, activated);
 }
 
-void AccessibilityProvider::LoopIdle() {
+bool AccessibilityProvider::LoopIdle() {
+    ReadBus();
+    m_tracker.CatchUp();
+    const bool acted = !m_deferred.empty();
+    while (!m_deferred.empty()) {
+        RunDeferred();
+        // A window the actions opened ran a loop of its own, which may have
+        // taken the wake meant for this one: the bus is read again, and
+        // actions asked for meanwhile are run, before this loop sleeps.
+        ReadBus();
+    }
+    m_tracker.Flush();
+    return acted;
+}
+
+void AccessibilityProvider::ReadBus() {
     m_bus.Drain();
     if (m_watcher) m_watcher->Rearm();
-    m_tracker.CatchUp();
-    RunDeferred();
-    m_tracker.Flush();
 }
 
 void AccessibilityProvider::RunDeferred() {

@@ -45,7 +45,7 @@ public:
     void WindowChanged(CWnd* wnd) override;
     void FocusChanged(CWnd* lost, CWnd* gained) override;
     void ActiveChanged(CWnd* deactivated, CWnd* activated) override;
-    void LoopIdle() override;
+    bool LoopIdle() override;
 
 private:
     AccessibilityProvider();
@@ -54,6 +54,8 @@ private:
     void ListenToRegistry();
     // Messages that are not calls to our objects: the registry's notices.
     bool HandleNotice(DBusMessage* message);
+    // Handles what arrived and lets the watcher wake the loop again.
+    void ReadBus();
     void RunDeferred();
 
     BusConnection m_bus;

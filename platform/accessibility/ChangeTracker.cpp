@@ -105,8 +105,11 @@ void ChangeTracker::Flush() {
         m_applicationChanged = false;
         return;
     }
-    const std::vector<Move> moves = std::move(m_moves);
+    std::vector<Move> moves = std::move(m_moves);
     m_moves.clear();
+    // A reader hears of the window that became active before the control
+    // in it that got the focus, whatever order they changed in.
+    std::stable_partition(moves.begin(), moves.end(), [](const Move& move) { return !move.focus; });
     for (const Move& move : moves) AnnounceMove(move);
 
     if (m_applicationChanged || !m_applicationTaken) {

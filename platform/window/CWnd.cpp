@@ -652,6 +652,10 @@ bool CWnd::ClickAt(CPoint clientPoint) {
     event.window = top->m_driverWindow;
     event.x = point.x;
     event.y = point.y;
+    // The pointer comes first: menus choose the item under it.
+    event.type = InputEvent::Type::MouseMove;
+    wm.DeliverInput(event);
+    if (!wm.Exists(top)) return true;
     event.type = InputEvent::Type::MouseDown;
     wm.DeliverInput(event);
     if (!wm.Exists(top)) return true;

@@ -324,8 +324,9 @@ protected:
 
     // Windows created by the framework for template items are owned by it.
     void SetAutoDelete(bool autoDelete) { m_autoDelete = autoDelete; }
-    // A press and release of the left button at a client point, through the
-    // input path of a real click; false when the window cannot take it.
+    // The pointer moved to a client point, the left button pressed and
+    // released there, through the input path of a real click; false when the
+    // window cannot take it.
     bool ClickAt(CPoint clientPoint);
 
 private:

@@ -108,7 +108,9 @@ void WindowManager::PumpOne() {
     }
     if (FireDueTimer()) return;
     PaintAll();
-    if (observer_) observer_->LoopIdle();
+    // What the observer did (a click that chose a menu command) may have
+    // ended this loop or queued messages: the loop looks again before it sleeps.
+    if (observer_ && observer_->LoopIdle()) return;
     InputEvent event;
     if (GetDriver().WaitEvent(event, NextTimerDue())) DeliverInput(event);
 }

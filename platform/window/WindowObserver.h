@@ -21,6 +21,8 @@ public:
     virtual void WindowChanged(CWnd* wnd) = 0;
     virtual void FocusChanged(CWnd* lost, CWnd* gained) = 0;
     virtual void ActiveChanged(CWnd* deactivated, CWnd* activated) = 0;
-    // The loop has nothing queued and is about to wait for input.
-    virtual void LoopIdle() = 0;
+    // The loop has nothing queued and is about to wait for input. True when
+    // the observer did something that may have ended the loop or queued
+    // messages (it acted as the user), so that the loop looks again first.
+    virtual bool LoopIdle() = 0;
 };

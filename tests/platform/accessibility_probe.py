@@ -12,6 +12,8 @@
 #   alert PRESSID              presses PRESSID and prints the alert that
 #                              comes up: its role, name and children
 #   texts ID                   an edit's text, caret and character count
+#   choose ID ITEM             presses ID, chooses ITEM in the menu that opens
+#                              and prints the window that becomes active
 #   relations ID               the relations of an object and their targets
 #   refresh LIST EDIT PATH OK COUNT
 #                              types PATH into EDIT, presses OK and prints the
@@ -145,6 +147,22 @@ def main():
         print("text=%s" % text.get_text(0, -1))
         print("count=%d" % text.get_character_count())
         print("caret=%d" % text.get_caret_offset())
+    elif command == "choose":
+        button, item = find(app, args[0]), args[1]
+
+        def open_and_choose():
+            press(button)
+            deadline = time.time() + TIMEOUT_S
+            while time.time() < deadline:
+                for _, node in walk(app):
+                    if node.get_role_name() == "menu item" and node.get_name() == item and showing(node):
+                        print("menu=%s" % describe(node.get_parent()))
+                        node.get_action_iface().do_action(0)
+                        return
+                time.sleep(0.1)
+
+        for event in collect(["window:activate"], open_and_choose, lambda s: len(s) > 0):
+            print("active=%s" % describe(event.source))
     elif command == "relations":
         for relation in find(app, args[0]).get_relation_set():
             kind = relation.get_relation_type().value_nick

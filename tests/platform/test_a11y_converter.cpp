@@ -260,6 +260,18 @@ TEST_F(ScreenReaderTest, TheFileDialogsListTellsTheReaderOfTheEntriesItLosesAndG
     EXPECT_EQ(changes.front(), "remove");
 }
 
+TEST_F(ScreenReaderTest, TheHelpButtonsMenuOpensAndItsAboutEntryOpensTheAboutBox) {
+    ASSERT_TRUE(session.StartAccessibilityBus()) << session.Logs();
+    ASSERT_TRUE(StartHost());
+    const std::vector<std::string> seen = Probe({"choose", "134", "About"});
+    ASSERT_EQ(seen.size(), 2u) << (seen.empty() ? "" : seen[0]);
+    EXPECT_EQ(seen[0], "menu=|menu||enabled,focused,sensitive,showing,visible|");
+    ASSERT_EQ(seen[1].rfind("active=", 0), 0u) << seen[1];
+    const Seen about = ParseSeen(seen[1].substr(7));
+    EXPECT_EQ(about.role, "dialog");
+    EXPECT_EQ(about.name, "About Kestrion ORVANE");
+}
+
 TEST_F(ScreenReaderTest, ConvertWithoutAPathIsAnnouncedAsAnAlertWithItsTextAndButton) {
     ASSERT_TRUE(session.StartAccessibilityBus()) << session.Logs();
     ASSERT_TRUE(StartHost());
