@@ -24,6 +24,25 @@ uint64_t RowBytes(int width, int components, int bits) {
     return (uint64_t(width) * uint64_t(components) * uint64_t(bits) + 7) / 8;
 }
 
+// The colours of all samples of a one-component image of up to 8 bits, red,
+// green and blue each; empty for other images. A scanned sheet is read
+// through this table faster than through the colour map a row at a time.
+std::vector<uint8_t> SampleColours(GfxImageColorMap* colorMap) {
+    const int bits = colorMap->getBits();
+    if (colorMap->getNumPixelComps() != 1 || bits < 1 || bits > 8) return {};
+    const int samples = 1 << bits;
+    std::vector<uint8_t> colours(size_t(samples) * 3);
+    for (int sample = 0; sample < samples; ++sample) {
+        const unsigned char value = static_cast<unsigned char>(sample);
+        GfxRGB colour;
+        colorMap->getRGB(&value, &colour);
+        colours[size_t(sample) * 3] = colToByte(colour.r);
+        colours[size_t(sample) * 3 + 1] = colToByte(colour.g);
+        colours[size_t(sample) * 3 + 2] = colToByte(colour.b);
+    }
+    return colours;
+}
+
 void Apply(const double m[6], double x, double y, double& outX, double& outY) {
     outX = m[0] * x + m[2] * y + m[4];
     outY = m[1] * x + m[3] * y + m[5];
@@ -128,21 +147,27 @@ void BoundedSplashOutputDev::ReadColour(ImageReducer& reducer, Stream* str, int 
     ImageReducer::SourceRange(part.u0, part.u1, width, first, last);
     const int count = last - first, components = colorMap->getNumPixelComps();
     std::vector<uint8_t> rgb(size_t(count) * 3), alpha(maskColors ? size_t(count) : 0);
+    const std::vector<uint8_t> sampleColours = SampleColours(colorMap);
     ReadRows(str, width, height, components, colorMap->getBits(), part.t0, part.t1, inlineImg,
              [&](int row, unsigned char* line) {
                  unsigned char* pixels = line + size_t(first) * size_t(components);
-                 if (colorMap->useRGBLine()) {
-                     colorMap->getRGBLine(pixels, rgb.data(), count);
+                 if (!sampleColours.empty()) {
+                     reducer.AddSampleRow(row, height, pixels, sampleColours.data(), int(sampleColours.size() / 3),
+                                          first, count, width);
                  } else {
-                     for (int i = 0; i < count; ++i) {
-                         GfxRGB colour;
-                         colorMap->getRGB(pixels + size_t(i) * size_t(components), &colour);
-                         rgb[size_t(i) * 3] = colToByte(colour.r);
-                         rgb[size_t(i) * 3 + 1] = colToByte(colour.g);
-                         rgb[size_t(i) * 3 + 2] = colToByte(colour.b);
+                     if (colorMap->useRGBLine()) {
+                         colorMap->getRGBLine(pixels, rgb.data(), count);
+                     } else {
+                         for (int i = 0; i < count; ++i) {
+                             GfxRGB colour;
+                             colorMap->getRGB(pixels + size_t(i) * size_t(components), &colour);
+                             rgb[size_t(i) * 3] = colToByte(colour.r);
+                             rgb[size_t(i) * 3 + 1] = colToByte(colour.g);
+                             rgb[size_t(i) * 3 + 2] = colToByte(colour.b);
+                         }
                      }
+                     reducer.AddColourRow(row, height, rgb.data(), first, count, width);
                  }
-                 reducer.AddColourRow(row, height, rgb.data(), first, count, width);
                  if (!maskColors) return;
                  // Colour key masking: pixels whose every component lies in
                  // its range are not painted.

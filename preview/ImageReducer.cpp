@@ -92,11 +92,16 @@ int ImageReducer::TargetRow(int row, int sourceHeight) const {
 void ImageReducer::MapColumns(Channel& channel, int firstColumn, int count, int sourceWidth) const {
     if (channel.mappedWidth == sourceWidth && channel.mappedFirst == firstColumn && channel.mappedCount == count)
         return;
-    channel.columnTarget.resize(size_t(count));
+    // Neighbouring source columns fall into the same target column: each
+    // target column takes one run of them.
+    channel.runs.clear();
     for (int i = 0; i < count; ++i) {
         const double u = (firstColumn + i + 0.5) / sourceWidth;
-        channel.columnTarget[size_t(i)] =
-            Clamp((u - m_part.u0) / (m_part.u1 - m_part.u0) * m_part.width, 0, m_part.width - 1);
+        const int target = Clamp((u - m_part.u0) / (m_part.u1 - m_part.u0) * m_part.width, 0, m_part.width - 1);
+        if (channel.runs.empty() || channel.runs.back().target != target)
+            channel.runs.push_back(ColumnRun{target, i, i + 1});
+        else
+            channel.runs.back().end = i + 1;
     }
     channel.mappedWidth = sourceWidth;
     channel.mappedFirst = firstColumn;
@@ -114,20 +119,66 @@ void ImageReducer::AddAlphaRow(int row, int sourceHeight, const uint8_t* alpha, 
     AddRow(m_alpha, row, sourceHeight, alpha, firstColumn, count, sourceWidth);
 }
 
-void ImageReducer::AddRow(Channel& channel, int row, int sourceHeight, const uint8_t* values, int firstColumn,
-                          int count, int sourceWidth) {
+void ImageReducer::AddSampleRow(int row, int sourceHeight, const uint8_t* samples, const uint8_t* colours,
+                                int sampleCount, int firstColumn, int count, int sourceWidth) {
+    BeginRow(m_colour, row, sourceHeight, firstColumn, count, sourceWidth);
+    for (const ColumnRun& run : m_colour.runs) {
+        const uint64_t pixels = uint64_t(run.end - run.begin);
+        uint64_t* sums = &m_colour.rowSums[size_t(run.target) * 3];
+        if (sampleCount == 2) {
+            // Samples of one bit, as sheets are scanned: counting the ones
+            // is all it takes.
+            uint64_t ones = 0;
+            for (int i = run.begin; i < run.end; ++i) ones += samples[i];
+            for (int k = 0; k < 3; ++k) sums[k] += (pixels - ones) * colours[k] + ones * colours[3 + k];
+        } else {
+            uint64_t red = 0, green = 0, blue = 0;
+            for (int i = run.begin; i < run.end; ++i) {
+                const uint8_t* colour = colours + size_t(samples[i]) * 3;
+                red += colour[0];
+                green += colour[1];
+                blue += colour[2];
+            }
+            sums[0] += red;
+            sums[1] += green;
+            sums[2] += blue;
+        }
+        m_colour.rowCounts[size_t(run.target)] += pixels;
+    }
+}
+
+void ImageReducer::BeginRow(Channel& channel, int row, int sourceHeight, int firstColumn, int count, int sourceWidth) {
     const int target = TargetRow(row, sourceHeight);
     if (target != channel.row) {
         Flush(channel);
         channel.row = target;
     }
     MapColumns(channel, firstColumn, count, sourceWidth);
-    const int components = channel.components;
-    for (int i = 0; i < count; ++i) {
-        const size_t column = size_t(channel.columnTarget[size_t(i)]);
-        uint64_t* sums = &channel.rowSums[column * size_t(components)];
-        for (int k = 0; k < components; ++k) sums[k] += values[size_t(i) * size_t(components) + size_t(k)];
-        ++channel.rowCounts[column];
+}
+
+void ImageReducer::AddRow(Channel& channel, int row, int sourceHeight, const uint8_t* values, int firstColumn,
+                          int count, int sourceWidth) {
+    BeginRow(channel, row, sourceHeight, firstColumn, count, sourceWidth);
+    // A scanned sheet sends hundreds of millions of values through here: the
+    // run of a target column is summed in one go, with the number of
+    // components known to the compiler.
+    if (channel.components == 3)
+        AddRuns<3>(channel, values);
+    else
+        AddRuns<1>(channel, values);
+}
+
+template <int kComponents>
+void ImageReducer::AddRuns(Channel& channel, const uint8_t* values) {
+    for (const ColumnRun& run : channel.runs) {
+        uint64_t sums[kComponents] = {};
+        const uint8_t* value = values + size_t(run.begin) * kComponents;
+        const uint8_t* const end = values + size_t(run.end) * kComponents;
+        for (; value < end; value += kComponents)
+            for (int k = 0; k < kComponents; ++k) sums[k] += value[k];
+        uint64_t* target = &channel.rowSums[size_t(run.target) * kComponents];
+        for (int k = 0; k < kComponents; ++k) target[k] += sums[k];
+        channel.rowCounts[size_t(run.target)] += uint64_t(run.end - run.begin);
     }
 }
 

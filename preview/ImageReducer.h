@@ -40,6 +40,11 @@ public:
     // bytes of the columns [firstColumn, firstColumn + count) of a source of
     // `sourceWidth` columns.
     void AddColourRow(int row, int sourceHeight, const uint8_t* rgb, int firstColumn, int count, int sourceWidth);
+    // The same for samples of one byte each below `sampleCount`, whose
+    // colours `colours` gives (red, green and blue of sample 0, then of
+    // sample 1, ...).
+    void AddSampleRow(int row, int sourceHeight, const uint8_t* samples, const uint8_t* colours, int sampleCount,
+                      int firstColumn, int count, int sourceWidth);
     // The same for opacity, one byte a pixel (255 opaque).
     void AddAlphaRow(int row, int sourceHeight, const uint8_t* alpha, int firstColumn, int count, int sourceWidth);
 
@@ -57,6 +62,11 @@ public:
     bool Opaque() const;
 
 private:
+    // Source columns [begin, end) of a row, counted from its first column
+    // added, that make up target column `target`.
+    struct ColumnRun {
+        int target, begin, end;
+    };
     // One kind of value (colour or opacity), averaged one target row at a
     // time as its source's rows arrive in order.
     struct Channel {
@@ -65,14 +75,18 @@ private:
         std::vector<bool> reached;      // per target row
         std::vector<uint64_t> rowSums;  // of the target row under way, per pixel and component
         std::vector<uint64_t> rowCounts;
-        int row = -1;  // the target row under way
-        std::vector<int> columnTarget;
+        int row = -1;                 // the target row under way
+        std::vector<ColumnRun> runs;  // of the columns of the rows added
         int mappedWidth = -1, mappedFirst = -1, mappedCount = -1;
     };
     void Init(Channel& channel, int components) const;
+    // Starts the target row of a source row and maps its columns.
+    void BeginRow(Channel& channel, int row, int sourceHeight, int firstColumn, int count, int sourceWidth);
     void AddRow(Channel& channel, int row, int sourceHeight, const uint8_t* values, int firstColumn, int count,
                 int sourceWidth);
     void MapColumns(Channel& channel, int firstColumn, int count, int sourceWidth) const;
+    template <int kComponents>
+    static void AddRuns(Channel& channel, const uint8_t* values);
     void Flush(Channel& channel) const;
     int TargetRow(int row, int sourceHeight) const;
 
