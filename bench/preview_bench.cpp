@@ -6,6 +6,9 @@
 //   window paints and handles input at every turn);
 // - Next after a second of idle, when the next page was fetched ahead;
 // - the memory the render takes above the idle process.
+// Then a sheet scanned at 600 dpi on A1 paper, and every page of the
+// hostile-file table: how long each takes to show or to be refused, and the
+// memory it takes above the idle process.
 
 #include <algorithm>
 #include <chrono>
@@ -13,11 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <Error.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -36,6 +41,8 @@
 #include "preview/RenderWatch.h"
 #include "resources/ConverterResources.h"
 #include "resources/ResourceIds.h"
+#include "tests/hostile/HostilePdfPages.h"
+#include "tests/preview/ScannedSheet.h"
 
 extern char** environ;
 
@@ -195,6 +202,8 @@ struct FirstPreview {
     double processorSeconds = 0;
     double longestWait = 0;  // between the window's turns during the render
     double longestWork = 0;  // the processor time of the longest of those stretches
+    double memory = 0;       // bytes above the idle process at the peak, when measured
+    bool shown = false;
 };
 
 double ProcessorSeconds(const rusage& usage) {
@@ -230,10 +239,10 @@ FirstPreview ShowFirstPage(Pane& pane, const std::string& pdf, const std::string
         lastProcessor = ProcessorSecondsOfThisProcess();
         return true;
     });
-    rasterizer.Render(1, pane.pane.GetDrawRect(), watch);
+    const bool rendered = rasterizer.Render(1, pane.pane.GetDrawRect(), watch);
     stretchEnds();
-    PageImageFile::Write(image, rasterizer.Image());
-    pane.pane.LoadPageImage(image);
+    if (rendered && PageImageFile::Write(image, rasterizer.Image())) pane.pane.LoadPageImage(image);
+    figures.shown = rendered && pane.pane.IsLoaded();
     pane.pane.UpdateWindow();
     figures.seconds = Seconds(start);
     figures.processorSeconds = ProcessorSecondsOfThisProcess() - processorStart;
@@ -271,30 +280,34 @@ uint64_t StatusBytes(const char* field) {
     return 0;
 }
 
-// The resident memory a first preview adds to the idle process at its
-// peak, measured in a child of its own.
-double RenderMemory(const std::string& pdf, const std::string& image) {
+// A first preview in a child of its own, so that the resident memory it
+// adds to the idle process is its own: the child sets up the library and its
+// fonts as the window's first page does. A page that runs past
+// `limitSeconds` ends the child; its figures are then absent.
+std::optional<FirstPreview> MeasureInChild(const std::string& pdf, const std::string& image, unsigned limitSeconds) {
     int fds[2];
-    if (pipe(fds) != 0) return -1;
+    if (pipe(fds) != 0) return std::nullopt;
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
+        alarm(limitSeconds);
         Pane pane;
         WindowManager::Instance().PaintAll();
         const uint64_t idle = StatusBytes("VmRSS");
         std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-        ShowFirstPage(pane, pdf, image);
-        const double above = double(StatusBytes("VmHWM")) - double(idle);
-        if (write(fds[1], &above, sizeof above) != ssize_t(sizeof above)) _exit(1);
+        FirstPreview figures = ShowFirstPage(pane, pdf, image);
+        figures.memory = double(StatusBytes("VmHWM")) - double(idle);
+        if (write(fds[1], &figures, sizeof figures) != ssize_t(sizeof figures)) _exit(1);
         _exit(0);
     }
     close(fds[1]);
-    double above = -1;
-    if (read(fds[0], &above, sizeof above) != ssize_t(sizeof above)) above = -1;
+    FirstPreview figures;
+    const bool read = ::read(fds[0], &figures, sizeof figures) == ssize_t(sizeof figures);
     close(fds[0]);
     waitpid(child, nullptr, 0);
-    return above;
+    if (!read) return std::nullopt;
+    return figures;
 }
 
 // The offscreen driver on the real clock, waiting as a window waits for a
@@ -336,7 +349,7 @@ double NextAfterIdle(const std::string& pdf, const std::string& folder) {
 }
 
 void BenchPage(const char* name, double width, double height, const std::string& pdf, const std::string& twoPages,
-               double memory, const std::string& folder) {
+               const std::optional<FirstPreview>& alone, const std::string& folder) {
     const std::string image = folder + "/ATemp1.ppm";
     std::vector<double> ours, theirs, oursProcessor, theirsProcessor;
     double longestWait = 0, longestWork = 0;
@@ -371,7 +384,8 @@ void BenchPage(const char* name, double width, double height, const std::string&
     bench::Result("preview", page + ", longest wait for the window's turn during it", longestWait * 1e3, "ms", "aim",
                   50);
     bench::Result("preview", page + ", longest wait, processor time", longestWork * 1e3, "ms", "aim", 50);
-    bench::Result("preview", page + ", render memory above the idle process", memory / 1048576, "MiB", "aim", 64);
+    bench::Result("preview", page + ", render memory above the idle process", alone ? alone->memory / 1048576 : -1,
+                  "MiB", "aim", 64);
     if (!twoPages.empty())
         bench::Result("preview", page + ", Next after a second of idle", NextAfterIdle(twoPages, folder) * 1e3, "ms",
                       "aim", 5);
@@ -379,40 +393,88 @@ void BenchPage(const char* name, double width, double height, const std::string&
 
 }  // namespace
 
+// The quiet library: the hostile files make it complain at length.
+void Quiet(ErrorCategory, Goffset, const char*) {}
+
+// Every page of the hostile-file table, each in a child: how long it takes
+// to show or to be refused, the memory it takes, and the longest the window
+// waits for its turn meanwhile.
+struct HostileFigures {
+    const char* name;
+    std::optional<FirstPreview> figures;
+};
+
+std::vector<HostileFigures> MeasureHostilePages(const std::string& folder) {
+    constexpr unsigned kLimitSeconds = 30;
+    std::vector<HostileFigures> all;
+    const std::string pdf = folder + "/hostile.pdf";
+    for (const hostile::HostilePdfPage& page : hostile::kHostilePdfPages) {
+        std::ofstream(pdf, std::ios::binary) << page.build();
+        all.push_back({page.name, MeasureInChild(pdf, folder + "/ATemp1.ppm", kLimitSeconds)});
+        if (!all.back().figures) std::fprintf(stderr, "%s: not done within %u s\n", page.name, kLimitSeconds);
+    }
+    return all;
+}
+
+void ReportHostilePages(const std::vector<HostileFigures>& all) {
+    const HostileFigures* longestWait = nullptr;
+    const HostileFigures* longestWork = nullptr;
+    for (const HostileFigures& page : all) {
+        const std::string name = std::string("hostile page ") + page.name;
+        const FirstPreview* figures = page.figures ? &*page.figures : nullptr;
+        bench::Result("preview", name + (figures && figures->shown ? ", shown" : ", refused or cut off"),
+                      figures ? figures->seconds * 1e3 : -1, "ms", "aim", 2000);
+        bench::Result("preview", name + ", memory above the idle process", figures ? figures->memory / 1048576 : -1,
+                      "MiB", "aim", 256);
+        if (!figures) continue;
+        if (!longestWait || figures->longestWait > longestWait->figures->longestWait) longestWait = &page;
+        if (!longestWork || figures->longestWork > longestWork->figures->longestWork) longestWork = &page;
+    }
+    if (!longestWait) return;
+    bench::Result("preview",
+                  std::string("hostile pages, longest wait for the window's turn (") + longestWait->name + ")",
+                  longestWait->figures->longestWait * 1e3, "ms", "aim", 100);
+    bench::Result("preview", std::string("hostile pages, longest wait, processor time (") + longestWork->name + ")",
+                  longestWork->figures->longestWork * 1e3, "ms", "aim", 100);
+}
+
 int main() {
     char pattern[] = "/tmp/pdfimport-bench-XXXXXX";
     const char* made = mkdtemp(pattern);
     if (!made) return 1;
     const std::string folder = made;
     setenv("TMPDIR", folder.c_str(), 1);
+    setErrorCallback(&Quiet);
     ConverterResources::Register();
     std::ostringstream log;
     WindowManager::Instance().UseDriver(std::make_unique<OffscreenDriver>(log));
     struct Page {
         const char* name;
         double width, height;
-        std::string content;
-        bool stepped;
+        std::string file;      // the page alone
+        std::string twoPages;  // the page twice, to step in; empty for none
     } pages[] = {
-        {"heavy vector page", 612, 792, VectorContent(), true},
-        {"CAD sheet 17 x 11 in", 1224, 792, CadSheetContent(), true},
-        {"text page", 612, 792, TextContent(), false},
+        {"heavy vector page", 612, 792, Pdf(612, 792, {VectorContent()}),
+         Pdf(612, 792, {VectorContent(), VectorContent()})},
+        {"CAD sheet 17 x 11 in", 1224, 792, Pdf(1224, 792, {CadSheetContent()}),
+         Pdf(1224, 792, {CadSheetContent(), CadSheetContent()})},
+        {"text page", 612, 792, Pdf(612, 792, {TextContent()}), ""},
+        {"sheet scanned at 600 dpi on A1", 1684, 2384, ScannedSheet(), ""},
     };
-    // Each page in a file of its own and in one of two pages to step in.
     std::vector<std::string> ones, twos;
     for (const Page& page : pages) {
         ones.push_back(folder + "/" + std::to_string(ones.size()) + ".pdf");
-        twos.push_back(page.stepped ? folder + "/" + std::to_string(twos.size()) + "-two.pdf" : std::string());
-        std::ofstream(ones.back(), std::ios::binary) << Pdf(page.width, page.height, {page.content});
-        if (page.stepped)
-            std::ofstream(twos.back(), std::ios::binary) << Pdf(page.width, page.height, {page.content, page.content});
+        std::ofstream(ones.back(), std::ios::binary) << page.file;
+        twos.push_back(page.twoPages.empty() ? std::string() : ones.back() + "-two.pdf");
+        if (!twos.back().empty()) std::ofstream(twos.back(), std::ios::binary) << page.twoPages;
     }
-    // Memory first, while this process has rendered nothing: each child
-    // sets up the library and its fonts as the window's first page does.
-    std::vector<double> memory;
-    for (const std::string& one : ones) memory.push_back(RenderMemory(one, folder + "/ATemp1.ppm"));
+    // Every child first, while this process has rendered nothing.
+    std::vector<std::optional<FirstPreview>> alone;
+    for (const std::string& one : ones) alone.push_back(MeasureInChild(one, folder + "/ATemp1.ppm", 60));
+    const std::vector<HostileFigures> hostilePages = MeasureHostilePages(folder);
     for (size_t i = 0; i < ones.size(); ++i)
-        BenchPage(pages[i].name, pages[i].width, pages[i].height, ones[i], twos[i], memory[i], folder);
+        BenchPage(pages[i].name, pages[i].width, pages[i].height, ones[i], twos[i], alone[i], folder);
+    ReportHostilePages(hostilePages);
     std::system(("rm -rf '" + folder + "'").c_str());
     return 0;
 }

@@ -17,10 +17,10 @@
 #include <goo/GooString.h>
 #include <gtest/gtest.h>
 #include <splash/SplashBitmap.h>
-#include <zlib.h>
 
 #include "../dialog/TempFolder.h"
 #include "PdfFixture.h"
+#include "ScannedSheet.h"
 #include "preview/BoundedSplashOutputDev.h"
 #include "preview/ImageReducer.h"
 #include "preview/PageRasterizer.h"
@@ -107,6 +107,40 @@ TEST(ImageReducerTest, AveragesByAreaAndLeavesRowsWithoutDataClear) {
     EXPECT_EQ(masked.Colour()[0], 10);
 }
 
+TEST(ImageReducerTest, SamplesWithAColourTableAverageAsTheirColours) {
+    // A 6 x 3 source into 2 x 1: samples of one bit (two colours) and of
+    // eight (three colours), against the same pixels as colour rows.
+    ImageReducer::Part part;
+    part.width = 2;
+    part.height = 1;
+    const uint8_t twoColours[6] = {10, 200, 30, 250, 20, 0};
+    const uint8_t threeColours[9] = {0, 0, 0, 255, 255, 255, 90, 30, 60};
+    struct Case {
+        const char* name;
+        const uint8_t* colours;
+        int sampleCount;
+        uint8_t rows[3][6];
+    } cases[] = {
+        {"one bit", twoColours, 2, {{0, 1, 1, 0, 0, 0}, {1, 1, 1, 1, 0, 1}, {0, 0, 0, 1, 1, 1}}},
+        {"eight bits", threeColours, 3, {{0, 2, 1, 2, 2, 0}, {1, 1, 2, 0, 0, 1}, {2, 0, 0, 1, 2, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageReducer samples(part), colours(part);
+        for (int row = 0; row < 3; ++row) {
+            samples.AddSampleRow(row, 3, c.rows[row], c.colours, c.sampleCount, 0, 6, 6);
+            uint8_t rgb[18];
+            for (int i = 0; i < 6; ++i)
+                for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = c.colours[c.rows[row][i] * 3 + k];
+            colours.AddColourRow(row, 3, rgb, 0, 6, 6);
+        }
+        samples.Finish();
+        colours.Finish();
+        EXPECT_EQ(samples.Colour(), colours.Colour());
+        EXPECT_TRUE(samples.Opaque());
+    }
+}
+
 // ---- pages through the bounded device ----
 
 void Quiet(ErrorCategory, Goffset, const char*) {}
@@ -165,27 +199,6 @@ TEST_F(DeviceTest, PathFilledInBandsLooksAsFilledInOnePass) {
     EXPECT_FALSE(watch.CutOff());
     EXPECT_LT(std::count(once.begin(), once.end(), 255), long(once.size()) / 2) << "the fill shows";
     EXPECT_TRUE(banded == once) << "no seam between the bands";
-}
-
-// Deflates bytes made row by row.
-std::string Deflated(int rows, const std::function<void(int row, std::vector<uint8_t>& bytes)>& rowOf) {
-    z_stream zip{};
-    deflateInit(&zip, 1);
-    std::string data;
-    std::vector<uint8_t> row, out(1 << 16);
-    for (int y = 0; y <= rows; ++y) {
-        if (y < rows) rowOf(y, row);
-        zip.next_in = y < rows ? row.data() : nullptr;
-        zip.avail_in = y < rows ? unsigned(row.size()) : 0;
-        do {
-            zip.next_out = out.data();
-            zip.avail_out = unsigned(out.size());
-            deflate(&zip, y < rows ? Z_NO_FLUSH : Z_FINISH);
-            data.append(reinterpret_cast<const char*>(out.data()), out.size() - zip.avail_out);
-        } while (zip.avail_out == 0);
-    }
-    deflateEnd(&zip);
-    return data;
 }
 
 // A Letter page drawing image 5 with `placement` (a cm operator's numbers).
@@ -269,29 +282,6 @@ TEST_F(DeviceTest, ImagesReadDownLookAsTheLibraryDrawsThem) {
         EXPECT_LT(double(difference) / double(library.size()), 2.0);
         EXPECT_LT(far, int(library.size() / 200)) << "values far off";
     }
-}
-
-// A sheet scanned at 600 dpi on A1 paper: 14043 x 19866 pixels of one bit,
-// white, with lines three pixels wide every inch.
-std::string ScannedSheet() {
-    constexpr int kWidth = 14043, kHeight = 19866, kInch = 600, kLine = 3;
-    const size_t rowBytes = (kWidth + 7) / 8;
-    std::vector<uint8_t> plain(rowBytes, 0xff), line(rowBytes, 0);
-    for (int x = 0; x < kWidth; ++x)
-        if (x % kInch < kLine) plain[size_t(x / 8)] &= uint8_t(~(0x80 >> (x % 8)));
-    const std::string data =
-        Deflated(kHeight, [&](int y, std::vector<uint8_t>& row) { row = y % kInch < kLine ? line : plain; });
-    const std::string content = "q 1684 0 0 2384 0 0 cm /Scan Do Q";
-    return AssemblePdf({
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1684 2384] /Contents 4 0 R /Resources << /XObject << /Scan 5 "
-        "0 R >> >> >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        "<< /Type /XObject /Subtype /Image /Width 14043 /Height 19866 /ColorSpace /DeviceGray /BitsPerComponent 1 "
-        "/Filter /FlateDecode /Length " +
-            std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream",
-    });
 }
 
 TEST_F(DeviceTest, SheetScannedAt600DpiOnA1AppearsWithItsLines) {
