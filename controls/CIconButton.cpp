@@ -173,6 +173,14 @@ void CIconButton::OnMouseMove(UINT flags, CPoint point) {
 void CIconButton::OnMouseLeave() {
     Default();
     CancelHover();
+    // The tooltip hears only what passes through this button: that the
+    // pointer left it too, so that it shows again when the pointer returns.
+    if (m_toolTip.GetSafeHwnd()) {
+        MSG leave{};
+        leave.hwnd = this;
+        leave.message = WM_MOUSELEAVE;
+        m_toolTip.RelayEvent(&leave);
+    }
 }
 
 void CIconButton::OnKillFocus(CWnd*) {

@@ -648,6 +648,7 @@ bool CWnd::ClickAt(CPoint clientPoint) {
     ClientToScreen(&point);
     top->ScreenToClient(&point);
     WindowManager& wm = WindowManager::Instance();
+    const POINT pointer = wm.CursorPos();
     InputEvent event;
     event.window = top->m_driverWindow;
     event.x = point.x;
@@ -660,6 +661,13 @@ bool CWnd::ClickAt(CPoint clientPoint) {
     wm.DeliverInput(event);
     if (!wm.Exists(top)) return true;
     event.type = InputEvent::Type::MouseUp;
+    wm.DeliverInput(event);
+    if (!wm.Exists(top)) return true;
+    // Then back where the user's pointer is: the control does not stay lit
+    // as hovered, and its tooltip comes when the pointer really does.
+    event.type = InputEvent::Type::MouseMove;
+    event.x = pointer.x - top->m_rect.left;
+    event.y = pointer.y - top->m_rect.top;
     wm.DeliverInput(event);
     return true;
 }

@@ -325,8 +325,8 @@ protected:
     // Windows created by the framework for template items are owned by it.
     void SetAutoDelete(bool autoDelete) { m_autoDelete = autoDelete; }
     // The pointer moved to a client point, the left button pressed and
-    // released there, through the input path of a real click; false when the
-    // window cannot take it.
+    // released there and the pointer back where it was, through the input
+    // path of a real click; false when the window cannot take it.
     bool ClickAt(CPoint clientPoint);
 
 private:

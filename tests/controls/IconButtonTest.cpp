@@ -304,6 +304,15 @@ TEST_F(IconButtonTest, ToolTipHasOneToolForTheWholeButton) {
     ASSERT_TRUE(tip.IsTipShown());
     EXPECT_EQ(tip.GetShownText(), "Previous Page");
 
+    // Away and back again: the tip goes, and comes again.
+    CRect client;
+    Dialog().GetClientRect(&client);
+    MouseAt(Dialog(), InputEvent::Type::MouseMove, client.right - 5, client.bottom - 5);
+    EXPECT_FALSE(tip.IsTipShown());
+    MouseAt(previous, InputEvent::Type::MouseMove, 3, 3);
+    for (int i = 0; i < 3 && !tip.IsTipShown(); ++i) Tick();
+    EXPECT_TRUE(tip.IsTipShown()) << "shown again when the pointer returns";
+
     previous.SetToolTipText("Back", FALSE);
     previous.SetToolTipText(nullptr, TRUE);
     EXPECT_EQ(tip.GetToolCount(), 1);
