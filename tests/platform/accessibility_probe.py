@@ -15,6 +15,9 @@
 #   choose ID ITEM             presses ID, chooses ITEM in the menu that opens
 #                              and prints the window that becomes active
 #   relations ID               the relations of an object and their targets
+#   extents ID...              where objects lie on the screen: x,y,w,h
+#   await ROLE                 waits for a showing object of that role and
+#                              prints it
 #   refresh LIST EDIT PATH OK COUNT
 #                              types PATH into EDIT, presses OK and prints the
 #                              entries LIST loses and gains, until COUNT came
@@ -33,7 +36,8 @@ from gi.repository import Atspi, GLib  # noqa: E402
 # The interface getters of this client version warn that they will be renamed.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
-TIMEOUT_S = 10
+# Only a broken run waits this long; a loaded machine may need much of it.
+TIMEOUT_S = 30
 
 
 def find_application(name):
@@ -96,7 +100,16 @@ def press(node):
     return action.do_action(0)
 
 
-def collect(events, trigger, enough):
+def sync(app):
+    """Returns once the program has read what the bus sent it before now.
+    The registry tells the program of a new listener before it answers the
+    registration, and the program reads its bus in order: after a call it
+    answered, the program knows of the listener and will not leave it out."""
+    app.clear_cache()
+    app.get_child_count()
+
+
+def collect(app, events, trigger, enough):
     """Listens for `events`, runs trigger(), returns what came until enough(seen)."""
     seen = []
     loop = GLib.MainLoop()
@@ -109,7 +122,8 @@ def collect(events, trigger, enough):
     listener = Atspi.EventListener.new(on_event)
     for name in events:
         listener.register(name)
-    GLib.timeout_add(200, lambda: (trigger(), False)[1])
+    sync(app)
+    GLib.idle_add(lambda: (trigger(), False)[1])
     GLib.timeout_add(TIMEOUT_S * 1000, loop.quit)
     loop.run()
     for name in events:
@@ -131,7 +145,7 @@ def main():
                 subprocess.run(["xdotool", "key", "Tab"], check=True)
                 time.sleep(0.15)
 
-        focused = [e for e in collect(["object:state-changed:focused"], tabs,
+        focused = [e for e in collect(app, ["object:state-changed:focused"], tabs,
                                       lambda s: sum(1 for e in s if e.detail1 == 1) >= count)
                    if e.detail1 == 1]
         for event in focused:
@@ -161,7 +175,7 @@ def main():
                         return
                 time.sleep(0.1)
 
-        for event in collect(["window:activate"], open_and_choose, lambda s: len(s) > 0):
+        for event in collect(app, ["window:activate"], open_and_choose, lambda s: len(s) > 0):
             print("active=%s" % describe(event.source))
     elif command == "relations":
         for relation in find(app, args[0]).get_relation_set():
@@ -179,26 +193,39 @@ def main():
         def adds(seen):
             return sum(1 for e in seen if e.source == listing and e.type.endswith(":add"))
 
-        for event in collect(["object:children-changed"], type_and_open, lambda s: adds(s) >= count):
+        for event in collect(app, ["object:children-changed"], type_and_open, lambda s: adds(s) >= count):
             if event.source != listing:
                 continue
             if event.type.endswith(":add"):
                 print("add=%s" % event.any_data.get_name())
             else:
                 print("remove")
+    elif command == "extents":
+        for ident in args:
+            box = find(app, ident).get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+            print("%s=%d,%d,%d,%d" % (ident, box.x, box.y, box.width, box.height))
+    elif command == "await":
+        deadline = time.time() + TIMEOUT_S
+        while time.time() < deadline:
+            app.clear_cache()
+            shown = [n for _, n in walk(app) if n.get_role_name() == args[0] and showing(n)]
+            if shown:
+                print(describe(shown[0]))
+                break
+            time.sleep(0.1)
     elif command == "press":
         print("pressed=%s" % press(find(app, args[0])))
     elif command == "namechange":
         watched, pressed = args[0], args[1]
         target = find(app, pressed)
-        names = collect(["object:property-change:accessible-name"], lambda: press(target),
+        names = collect(app, ["object:property-change:accessible-name"], lambda: press(target),
                         lambda s: any(e.source.get_accessible_id() == watched for e in s))
         for event in names:
             if event.source.get_accessible_id() == watched:
                 print("name=%s" % event.any_data)
     elif command == "alert":
         target = find(app, args[0])
-        activated = collect(["window:activate"], lambda: press(target),
+        activated = collect(app, ["window:activate"], lambda: press(target),
                             lambda s: any(e.source.get_role() == Atspi.Role.ALERT for e in s))
         for event in activated:
             if event.source.get_role() != Atspi.Role.ALERT:

@@ -224,11 +224,7 @@ TEST_F(ScreenReaderTest, PageLabelsReadTheLoadedDocumentAndANextStepAnnouncesThe
     ASSERT_EQ(Probe({"settext", "1122@dialog", pdf}), (std::vector<std::string>{"set=True", "text=" + pdf}));
     ASSERT_EQ(Probe({"press", "1@dialog"}), std::vector<std::string>{"pressed=True"});
     std::map<std::string, Seen> tree;
-    for (int i = 0; i < 50; ++i) {
-        tree = Tree();
-        if (tree["1005"].name == "3") break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    WaitUntil([&] { return (tree = Tree())["1005"].name == "3"; }, 30000);
     EXPECT_EQ(tree["1004"].name, "1");
     EXPECT_EQ(tree["1005"].name, "3");
     EXPECT_EQ(tree["1030"].description, "Page 1 of 3");
@@ -239,6 +235,38 @@ TEST_F(ScreenReaderTest, PageLabelsReadTheLoadedDocumentAndANextStepAnnouncesThe
     tree = Tree();
     EXPECT_EQ(tree["1030"].description, "Page 2 of 3");
     EXPECT_EQ(tree["1002"].states, "enabled,focusable,sensitive,showing,visible");
+
+    // The pointer resting on Next shows its tooltip, which the reader sees.
+    const std::map<std::string, Rect> controls = OffscreenControls();
+    ASSERT_TRUE(controls.count("1003"));
+    ASSERT_TRUE(x.Xdo("mousemove " + At(controls.at("1003"))));
+    const std::vector<std::string> tip = Probe({"await", "tool tip"});
+    ASSERT_EQ(tip.size(), 1u);
+    EXPECT_EQ(ParseSeen(tip[0]).name, "Next Page");
+}
+
+TEST_F(ScreenReaderTest, ControlsLieWhereTheScreenShowsThemAtTheDisplaysScale) {
+    // The desktop asks for 150 %: what the reader reports grows with the window.
+    ASSERT_TRUE(x.SetResources("Xft.dpi:\t144\n"));
+    offscreenScale = "1.5";
+    const std::map<std::string, Rect> controls = OffscreenControls();
+    ASSERT_TRUE(controls.count("window"));
+    ASSERT_TRUE(session.StartAccessibilityBus()) << session.Logs();
+    ASSERT_TRUE(StartHost());
+    ASSERT_EQ(size, std::make_pair(controls.at("window").Width(), controls.at("window").Height()));
+    const std::vector<std::pair<std::string, std::string>> probed = {
+        {"1", "1"}, {"1002", "1002"}, {"1030", "1030"}, {"1032", "page:1032"}, {"1012", "page:1012"}};
+    std::vector<std::string> arguments = {"extents"};
+    std::vector<std::string> expected;
+    for (const auto& [id, key] : probed) {
+        ASSERT_TRUE(controls.count(key)) << key;
+        const Rect& r = controls.at(key);
+        arguments.push_back(id);
+        expected.push_back(id + "=" + std::to_string(origin.first + r.left) + "," +
+                           std::to_string(origin.second + r.top) + "," + std::to_string(r.Width()) + "," +
+                           std::to_string(r.Height()));
+    }
+    EXPECT_EQ(Probe(arguments), expected);
 }
 
 TEST_F(ScreenReaderTest, TheFileDialogsListTellsTheReaderOfTheEntriesItLosesAndGains) {
