@@ -1,7 +1,9 @@
 // Decode and encode speed of the JPEG, PNG and TIFF codecs against the plain
 // library calls on the same data: each plain figure decodes the same bytes
 // into one pixel buffer, or encodes the same pixels, with the library's own
-// memory routines. Processor time, the least of several rounds.
+// memory routines. Processor time, the median of several rounds taken in
+// turn with the plain call's, so that a change in the machine's load falls
+// on both sides alike.
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -21,19 +24,31 @@
 
 namespace {
 
-constexpr int kWidth = 2000, kHeight = 1500, kRounds = 5;
+constexpr int kWidth = 2000, kHeight = 1500, kRounds = 11;
 typedef std::vector<uint8_t> Bytes;
 
 double Now() { return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
 
-double Fastest(const std::function<void()>& work) {
-    double best = 1e30;
+double Median(std::vector<double> times) {
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+// The median processor time of `ours` and of `plain`, after one warm-up
+// round of each, their rounds taken in turn.
+std::pair<double, double> MedianTimes(const std::function<void()>& ours, const std::function<void()>& plain) {
+    ours();
+    plain();
+    std::vector<double> ourTimes, plainTimes;
     for (int i = 0; i < kRounds; ++i) {
         double start = Now();
-        work();
-        best = std::min(best, Now() - start);
+        ours();
+        ourTimes.push_back(Now() - start);
+        start = Now();
+        plain();
+        plainTimes.push_back(Now() - start);
     }
-    return best;
+    return {Median(ourTimes), Median(plainTimes)};
 }
 
 // Interleaved red, green, blue, top row first.
@@ -238,8 +253,8 @@ RxImage ImageOf(const Bytes& rgb) {
     return image;
 }
 
-void Report(const char* what, double ours, double plain) {
-    bench::Result("library codecs 2000 x 1500", what, ours, "ms cpu", "plain library call", plain);
+void Report(const char* what, std::pair<double, double> times) {
+    bench::Result("library codecs 2000 x 1500", what, times.first, "ms cpu", "plain library call", times.second);
 }
 
 }  // namespace
@@ -268,25 +283,29 @@ int main() {
         Bytes file = f.encode();
         char label[64];
         std::snprintf(label, sizeof(label), "%s decode", f.name);
-        double ours = Fastest([&] {
-            RxImage decoded;
-            RxMemFile memory(file.data(), uint32_t(file.size()));
-            if (!decoded.Decode(&memory, f.type)) std::fprintf(stderr, "%s: %s\n", label, decoded.GetLastError());
-        });
         // The plain call gets a fresh buffer each round, as a decoded image does.
-        Report(label, ours, Fastest([&] {
-                   Bytes pixels;
-                   f.decode(file, pixels);
-               }));
+        Report(label, MedianTimes(
+                          [&] {
+                              RxImage decoded;
+                              RxMemFile memory(file.data(), uint32_t(file.size()));
+                              if (!decoded.Decode(&memory, f.type))
+                                  std::fprintf(stderr, "%s: %s\n", label, decoded.GetLastError());
+                          },
+                          [&] {
+                              Bytes pixels;
+                              f.decode(file, pixels);
+                          }));
         std::snprintf(label, sizeof(label), "%s encode", f.name);
         image.SetEncodeOption(f.option);
-        ours = Fastest([&] {
-            BYTE* out = nullptr;
-            LONG size = 0;
-            if (!image.Encode(out, size, f.type)) std::fprintf(stderr, "%s: %s\n", label, image.GetLastError());
-            std::free(out);
-        });
-        Report(label, ours, Fastest([&] { f.encode(); }));
+        Report(label, MedianTimes(
+                          [&] {
+                              BYTE* out = nullptr;
+                              LONG size = 0;
+                              if (!image.Encode(out, size, f.type))
+                                  std::fprintf(stderr, "%s: %s\n", label, image.GetLastError());
+                              std::free(out);
+                          },
+                          [&] { f.encode(); }));
     }
     return 0;
 }
