@@ -413,6 +413,24 @@ void RxImageTIF::StoreRow(const PageTags& tags, const uint8_t* source, uint32_t 
     if (plane && tags.alphaKind == EXTRASAMPLE_ASSOCALPHA) Unpremultiply(target, plane, tags.width);
 }
 
+// A strip of red-green-blue rows decoded where its rows belong, top row
+// first, into the picture's bottom-up order and blue-green-red pixels: rows
+// exchanged pairwise from the ends inwards, each turned on the way.
+void RxImageTIF::TurnStrip(BYTE* strip, uint32_t rows, size_t rowBytes, uint32_t width, std::vector<uint8_t>& spare) {
+    if (rows > 1) spare.resize(rowBytes);
+    for (uint32_t low = 0, high = rows - 1; low < high; ++low, --high) {
+        BYTE* lowRow = strip + size_t(low) * rowBytes;
+        BYTE* highRow = strip + size_t(high) * rowBytes;
+        std::memcpy(spare.data(), lowRow, rowBytes);
+        ChannelOrder::SwapRedAndBlue(highRow, lowRow, width);
+        ChannelOrder::SwapRedAndBlue(spare.data(), highRow, width);
+    }
+    if (rows % 2) {
+        BYTE* middle = strip + size_t(rows / 2) * rowBytes;
+        ChannelOrder::SwapRedAndBlue(middle, middle, width);
+    }
+}
+
 // Strips, or tiles gathered into strips a tile high (TileToStrip), read row
 // by row.
 void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
@@ -431,10 +449,12 @@ void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
     if (!FitsDecodeLimit(tags.width, bandRows, pixelBits > 32 ? 32 : pixelBits) ||
         uint64_t(rowBytes) * bandRows > GetDecodeLimit())
         throw CodecError(CodecError::kOutOfMemory);
-    // Strips of one colour row are decoded straight into their place in the
-    // picture and turned there; other rows pass through a band.
-    const bool intoPlace =
-        !tags.tiled && bandRows == 1 && header.biBitCount == 24 && tags.bits == 8 && tags.samples == 3;
+    // Colour strips are decoded straight into their place in the picture and
+    // turned there, while they are still in the cache: a strip of several
+    // rows where the picture's rows have no padding between them. Other rows
+    // pass through a band.
+    const bool intoPlace = !tags.tiled && header.biBitCount == 24 && tags.bits == 8 && tags.samples == 3 && !tags.lab &&
+                           (bandRows == 1 || rowBytes == info.effWidth);
     std::vector<uint8_t> band(intoPlace ? 0 : rowBytes * bandRows);
     std::vector<uint8_t> tile;
     if (tags.tiled) {
@@ -446,10 +466,11 @@ void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
         uint32_t rows = tags.height - top < bandRows ? tags.height - top : bandRows;
         if (intoPlace) {
             ThrowIfCancelled();
-            BYTE* target = info.bits + size_t(tags.height - 1 - top) * info.effWidth;
-            if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), target, tmsize_t(rowBytes)) < 0)
+            // The strip's rows, top first, fill the picture's rows top + rows - 1 up to top.
+            BYTE* target = info.bits + size_t(tags.height - top - rows) * info.effWidth;
+            if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), target, tmsize_t(rowBytes * rows)) < 0)
                 throw CodecError(kCorrupted);
-            ChannelOrder::SwapRedAndBlue(target, target, tags.width);
+            TurnStrip(target, rows, rowBytes, tags.width, band);
             continue;
         }
         if (tags.tiled)

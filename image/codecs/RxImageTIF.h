@@ -46,6 +46,7 @@ private:
     static bool ReadsDirectColour(const PageTags& tags);
     void ReadDirectColour(TiffFileClient& client, const PageTags& tags);
     void ReadBands(TiffFileClient& client, const PageTags& tags);
+    static void TurnStrip(BYTE* strip, uint32_t rows, size_t rowBytes, uint32_t width, std::vector<uint8_t>& spare);
     void TileToStrip(TIFF* tif, const PageTags& tags, uint32_t top, uint32_t rows, uint32_t tileWidth,
                      std::vector<uint8_t>& tile, std::vector<uint8_t>& band, size_t rowBytes);
     void StoreRow(const PageTags& tags, const uint8_t* source, uint32_t y, size_t rowBytes);

@@ -36,7 +36,8 @@ struct TiffPage {
     uint16_t samples = 1, bits = 8, photometric = PHOTOMETRIC_MINISBLACK;
     uint16_t compression = COMPRESSION_NONE;
     uint16_t orientation = ORIENTATION_TOPLEFT;
-    uint32_t tile = 0;  // 0: strips of two rows
+    uint32_t tile = 0;          // 0: strips
+    uint32_t rowsPerStrip = 0;  // 0: two rows, sixteen for JPEG
     bool withAlpha = false;
     uint16_t alphaKind = EXTRASAMPLE_UNASSALPHA;
     float xResolution = 0, yResolution = 0;
@@ -108,7 +109,10 @@ struct TiffPage {
                     TIFFWriteTile(tif, buffer.data(), left, top, 0, 0);
                 }
         } else {
-            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, compression == COMPRESSION_JPEG ? 16u : 2u);
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP,
+                         rowsPerStrip                      ? rowsPerStrip
+                         : compression == COMPRESSION_JPEG ? 16u
+                                                           : 2u);
             std::vector<uint8_t> row(rowBytes + 2);
             for (uint32_t y = 0; y < height; ++y) {
                 packRow(y, row.data(), width);
@@ -222,6 +226,41 @@ TEST(TiffDecode, LayoutsDepthsAndCompressions) {
         EXPECT_EQ(image.GetNumFrames(), 1);
         ExpectPicture(image, c.page, c.tolerance);
     }
+}
+
+// Colour strips are decoded where their rows belong and turned there when
+// the picture's rows have no padding (a width of 8 here), else through a
+// band: strips of one row, of an even and an odd count, a last strip cut
+// short and one strip for the whole picture all land upright. CIE L*a*b*
+// in strips of one row is still converted, not taken for RGB.
+TEST(TiffDecode, ColourStripsOfEveryHeightLandInTheirRows) {
+    for (uint32_t width : {8u, 9u})
+        for (uint32_t rows : {1u, 2u, 3u, 4u, 6u})
+            for (uint16_t compression : {COMPRESSION_NONE, COMPRESSION_LZW}) {
+                SCOPED_TRACE(testing::Message()
+                             << width << " wide, " << rows << " rows a strip, compression " << compression);
+                TiffPage page;
+                page.width = width;
+                page.photometric = PHOTOMETRIC_RGB;
+                page.samples = 3;
+                page.compression = compression;
+                page.rowsPerStrip = rows;
+                LibraryProbe image;
+                ASSERT_TRUE(DecodeBytes(image, WriteTiff({page}), RXIMAGE_FORMAT_TIF)) << image.GetLastError();
+                ExpectPicture(image, page, 0);
+            }
+    TiffPage lab;
+    lab.photometric = PHOTOMETRIC_CIELAB;
+    lab.samples = 3;
+    lab.width = 8;
+    lab.rowsPerStrip = 1;
+    lab.sample = [](int, int, int channel) { return channel == 0 ? 255 : 0; };  // white
+    LibraryProbe image;
+    ASSERT_TRUE(DecodeBytes(image, WriteTiff({lab}), RXIMAGE_FORMAT_TIF)) << image.GetLastError();
+    const RGBQUAD got = image.GetPixelColor(3, 2);
+    EXPECT_EQ(got.rgbRed, 255);
+    EXPECT_EQ(got.rgbGreen, 255);
+    EXPECT_EQ(got.rgbBlue, 255);
 }
 
 // Tags that contradict each other (colour with one 2-bit sample, found by
