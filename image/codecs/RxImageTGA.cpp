@@ -284,6 +284,12 @@ bool RxImageTGA::Encode(RxFile* file) {
             }
         }
         const size_t rowBytes = size_t(width) * (bpp / 8);
+        // Rows without padding between them go out in one piece, copied once.
+        if (!withAlpha && rowBytes == info.effWidth) {
+            out.Write(info.bits, rowBytes * size_t(height));
+            if (!out.Finish()) throw CodecError(kWriteError);
+            return;
+        }
         std::vector<uint8_t> line(size_t(width) * 4);
         for (LONG y = 0; y < height; ++y) {
             const BYTE* source = info.bits + size_t(y) * info.effWidth;

@@ -145,21 +145,23 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TruncatedPacket", MakeTga({10, 24, 4, 1, 0, {}, {0x83, 1, 2}}), "corrupted TGA"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
+// Rows with padding (11 wide) go out one by one, rows without (12 wide) in one piece.
 TEST(TgaEncode, RoundTripKeepsEveryDepth) {
-    for (WORD bpp : {8, 24}) {
-        SCOPED_TRACE(bpp);
-        RxImage image;
-        MakePattern(image, 11, 6, bpp);
-        bool ok = false;
-        std::vector<uint8_t> bytes = EncodeBytes<RxImageTGA>(image, &ok);
-        ASSERT_TRUE(ok);
-        EXPECT_EQ(bytes[2], bpp == 8 ? 1 : 2);
-        EXPECT_EQ(bytes[16], bpp);
-        RxImageTGA back;
-        ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
-        EXPECT_EQ(back.GetBpp(), bpp);
-        EXPECT_TRUE(SamePixels(image, back));
-    }
+    for (LONG width : {11, 12})
+        for (WORD bpp : {8, 24}) {
+            SCOPED_TRACE(testing::Message() << width << " wide, " << bpp << " bits");
+            RxImage image;
+            MakePattern(image, width, 6, bpp);
+            bool ok = false;
+            std::vector<uint8_t> bytes = EncodeBytes<RxImageTGA>(image, &ok);
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(bytes[2], bpp == 8 ? 1 : 2);
+            EXPECT_EQ(bytes[16], bpp);
+            RxImageTGA back;
+            ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
+            EXPECT_EQ(back.GetBpp(), bpp);
+            EXPECT_TRUE(SamePixels(image, back));
+        }
 }
 
 TEST(TgaEncode, AlphaIsWrittenScaledByTheMaximum) {
