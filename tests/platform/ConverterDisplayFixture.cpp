@@ -1,5 +1,6 @@
 #include "ConverterDisplayFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -89,7 +90,7 @@ std::map<std::string, Rect> ConverterDisplayFixture::OffscreenControls() const {
     return ControlsOfDump(ReadFile(dump));
 }
 
-bool ConverterDisplayFixture::StartOnDisplay() {
+void ConverterDisplayFixture::LaunchHost() {
     host = fork();
     if (host == 0) {
         const std::string command =
@@ -97,6 +98,10 @@ bool ConverterDisplayFixture::StartOnDisplay() {
         execl("/bin/sh", "sh", "-c", (Environment("sdl") + command).c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+}
+
+bool ConverterDisplayFixture::StartOnDisplay() {
+    LaunchHost();
     window = WaitForWindow(kConverterCaption);
     if (!window) return false;
     // The client area on the screen, whatever frame the desktop puts around it.
@@ -133,7 +138,7 @@ int ConverterDisplayFixture::WaitForHost() {
         int status = 0;
         if (waitpid(host, &status, WNOHANG) == host) {
             host = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -151,6 +156,51 @@ long ConverterDisplayFixture::CpuTicksOfHost() const {
 
 std::string ConverterDisplayFixture::At(const Rect& r, int dx, int dy) const {
     return std::to_string(origin.first + r.CenterX() + dx) + " " + std::to_string(origin.second + r.CenterY() + dy);
+}
+
+std::vector<uint32_t> ConverterDisplayFixture::SnapshotClient(const std::string& png, const Rect& client) {
+    std::vector<uint32_t> pixels;
+    const int w = client.Width(), h = client.Height();
+    const std::string raw = png + ".rgb";
+    const std::string convert =
+        "/usr/bin/python3 -c 'import sys; from PIL import Image; i = Image.open(sys.argv[1]).convert(\"RGB\"); "
+        "open(sys.argv[2], \"wb\").write(i.tobytes()); print(i.size[0], i.size[1])' '" +
+        png + "' '" + raw + "'";
+    FILE* sizes = popen(convert.c_str(), "r");
+    int width = 0, height = 0;
+    const bool read = sizes && std::fscanf(sizes, "%d %d", &width, &height) == 2;
+    if (sizes) pclose(sizes);
+    const std::string rgb = ReadFile(raw);
+    // The frame is as wide at the sides as below.
+    const int left = (width - w) / 2, top = height - h - left;
+    if (!read || left < 0 || top < 0 || rgb.size() != size_t(width) * size_t(height) * 3) return pixels;
+    for (int row = 0; row < h; ++row)
+        for (int column = 0; column < w; ++column) {
+            const size_t at = (size_t(row + top) * size_t(width) + size_t(column + left)) * 3;
+            pixels.push_back(uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 |
+                             uint32_t(uint8_t(rgb[at + 2])));
+        }
+    return pixels;
+}
+
+bool ConverterDisplayFixture::LocateSnapshot(const std::string& png, const Rect& client, const Rect& searched) {
+    const std::vector<uint32_t> wanted = SnapshotClient(png, client);
+    const int w = client.Width(), h = client.Height();
+    const std::vector<uint32_t> screen = x.Pixels(searched.left, searched.top, searched.Width(), searched.Height());
+    if (wanted.empty() || screen.size() != size_t(searched.Width()) * size_t(searched.Height())) return false;
+    const size_t stride = size_t(searched.Width());
+    for (int y = 0; y + h <= searched.Height(); ++y)
+        for (int x0 = 0; x0 + w <= searched.Width(); ++x0) {
+            bool same = true;
+            for (int row = 0; row < h && same; ++row)
+                same = std::equal(wanted.begin() + long(row) * w, wanted.begin() + long(row + 1) * w,
+                                  screen.begin() + long((size_t(y + row) * stride) + size_t(x0)));
+            if (!same) continue;
+            origin = {searched.left + x0, searched.top + y};
+            size = {w, h};
+            return true;
+        }
+    return false;
 }
 
 int ConverterDisplayFixture::DifferingFromSnapshot(const std::string& png, const Rect& client, Rect area) {

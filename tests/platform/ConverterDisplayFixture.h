@@ -5,6 +5,7 @@
 // where the controls are and what the window must look like, and the screen
 // is compared with its snapshots.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -48,6 +49,9 @@ protected:
     // The offscreen layout of the converter window, from a dump.
     std::map<std::string, Rect> OffscreenControls() const;
 
+    // Starts the host with the display driver (output and errors in
+    // out.txt and err.txt).
+    void LaunchHost();
     // Starts the host on the display and waits for its window; `window`
     // and `origin` then name it and its client area's place on the screen.
     bool StartOnDisplay();
@@ -58,13 +62,22 @@ protected:
     // Waits until the keyboard focus is in the window of that caption: keys
     // sent before would reach the window below it.
     bool WaitForFocus(const std::string& caption) const;
-    // Waits for the host to end; its exit status, -1 when it did not end.
+    // Waits for the host to end; its exit status (128 + the signal that
+    // ended it, as shells say), -1 when it did not end.
     int WaitForHost();
     long CpuTicksOfHost() const;
 
     // A point of the client area (`r` in client coordinates) as xdotool
     // arguments.
     std::string At(const Rect& r, int dx = 0, int dy = 0) const;
+
+    // The client area (`client`'s size) of an offscreen snapshot, which
+    // adds the framework's frame around it, row by row (0xRRGGBB); empty
+    // when it cannot be read.
+    std::vector<uint32_t> SnapshotClient(const std::string& png, const Rect& client);
+    // Where on the screen (within `searched`) the client area of a snapshot
+    // shows, as `origin`; false when it shows nowhere.
+    bool LocateSnapshot(const std::string& png, const Rect& client, const Rect& searched);
 
     // Pixels of the window's client area on the screen against the client
     // area of an offscreen snapshot (which adds the frame around it), or of

@@ -6,7 +6,7 @@ pdfimport_test(NAME test_sdl_keys
 # The display driver where no desktop can be reached.
 pdfimport_test(NAME test_sdl_open
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_sdl_open.cpp
-  LIBS pdfimport_platform)
+  LIBS pdfimport_platform desktop_test_support)
 
 # What the framework asks of the display driver for windows a modal dialog
 # keeps disabled, on the offscreen driver.
@@ -24,10 +24,10 @@ target_compile_definitions(test_sdl_display PRIVATE FAKE_FILE_CHOOSER="$<TARGET_
 add_dependencies(test_sdl_display fake_file_chooser)
 
 # The converter window through the demo host on the display: alone on the
-# screen, on a desktop with a window manager and the desktop's portal, and while
-# a page takes seconds to render.
+# screen, on a desktop with a window manager and the desktop's portal, on
+# Wayland, and while a page takes seconds to render.
 if(TARGET pdfimport-host)
-  foreach(test test_sdl_converter test_desktop_converter test_sdl_preview)
+  foreach(test test_sdl_converter test_desktop_converter test_wayland_converter test_sdl_preview)
     pdfimport_test(NAME ${test}
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${CMAKE_CURRENT_LIST_DIR}/ConverterDisplayFixture.cpp
       LIBS desktop_test_support)

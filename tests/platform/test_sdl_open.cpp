@@ -5,9 +5,11 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "WestonCompositor.h"
 #include "platform/drivers/sdl/SdlDriver.h"
 
 namespace {
@@ -73,6 +75,41 @@ TEST(SdlOpen, WithoutAReachableDesktopTheDriverIsNotOpenedAndSaysWhy) {
         const std::string notice = testing::internal::GetCapturedStderr();
         EXPECT_STREQ(driver->Name(), "offscreen");
         EXPECT_NE(notice.find("running offscreen"), std::string::npos) << notice;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A compositor without a seat (no keyboard, no pointer: a headless one, a
+// kiosk): SDL 2 would crash the whole host in its set-up there.
+TEST(SdlOpen, AWaylandCompositorWithoutASeatIsLeftAloneWithAReason) {
+    if (!WestonCompositor::Missing().empty()) GTEST_SKIP() << "weston is not installed";
+    WestonCompositor headless;
+    ASSERT_TRUE(headless.StartHeadless()) << headless.Log();
+    const std::vector<std::string> reach = headless.Environment();
+    const std::string socket = reach[0].substr(reach[0].find('=') + 1);
+    const std::string runtime = reach[1].substr(reach[1].find('=') + 1);
+    const struct Case {
+        const char* what;
+        const char* videoDriver;
+        const char* reason;
+    } cases[] = {
+        {"Wayland asked for", "wayland", "no other display to try"},
+        {"SDL's choice, no X display", nullptr, "trying x11 only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnvironment environment({{"DISPLAY", nullptr},
+                                       {"WAYLAND_DISPLAY", socket.c_str()},
+                                       {"XDG_RUNTIME_DIR", runtime.c_str()},
+                                       {"SDL_VIDEODRIVER", c.videoDriver}});
+        std::ostringstream log;
+        EXPECT_FALSE(SdlDriver::Open(log));
+        EXPECT_NE(log.str().find("offers no seat"), std::string::npos) << log.str();
+        EXPECT_NE(log.str().find(c.reason), std::string::npos) << log.str();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     }
 }
 

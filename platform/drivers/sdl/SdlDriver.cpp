@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -13,11 +15,15 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include "platform/TextHelper.h"
 #include "platform/drawing/DisplayScale.h"
 #include "platform/drawing/Utf8.h"
 #include "platform/drivers/sdl/DesktopResolution.h"
 #include "platform/drivers/sdl/SdlKeyMap.h"
 #include "platform/drivers/sdl/X11DialogHints.h"
+#include "platform/drivers/sdl/wayland/WaylandDesktop.h"
+#include "platform/drivers/sdl/wayland/WaylandSeatProbe.h"
+#include "platform/drivers/sdl/wayland/WaylandSurface.h"
 
 namespace {
 
@@ -61,6 +67,29 @@ bool X11WindowOf(SDL_Window* sdl, X11Window& x11) {
     return x11.display && x11.window;
 }
 
+// SDL's Wayland surface of a window; null on other video drivers.
+wl_surface* WaylandSurfaceOf(SDL_Window* sdl) {
+    if (!sdl) return nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return nullptr;
+    return info.info.wl.surface;
+}
+
+// The names of a list of SDL's video drivers ("x11, wayland"), lower case.
+std::vector<std::string> DriverNames(const std::string& list) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        const std::string name =
+            TextHelper::Lower(TextHelper::Trim(list.substr(start, comma - start), TextHelper::kBlanks));
+        if (!name.empty()) names.push_back(name);
+        start = comma + 1;
+    }
+    return names;
+}
+
 // X's own input method hands over typed text in the character set of the
 // locale it was opened in; a host left in the "C" locale would get "?" for
 // every letter beyond Latin-1. It is opened, with SDL's video, in a UTF-8
@@ -89,9 +118,7 @@ std::unique_ptr<SdlDriver> SdlDriver::Open(std::ostream& log) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Window pixels go straight to X: no OpenGL is loaded just to show them.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Only desktops are tried (SDL_VIDEODRIVER still chooses): a console's
-    // graphics device is no place for a host's dialog.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    if (!ChooseVideoDrivers(log)) return nullptr;
     if (!InitVideoWithUtf8InputMethod()) {
         log << "display driver: " << SDL_GetError() << "\n";
         return nullptr;
@@ -107,7 +134,31 @@ std::unique_ptr<SdlDriver> SdlDriver::Open(std::ostream& log) {
     // Input methods hand over what is being composed whole, however long.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     SDL_StartTextInput();
-    return std::unique_ptr<SdlDriver>(new SdlDriver(log));
+    std::unique_ptr<SdlDriver> driver(new SdlDriver(log));
+    driver->onWayland_ = std::strcmp(video, "wayland") == 0;
+    return driver;
+}
+
+bool SdlDriver::ChooseVideoDrivers(std::ostream& log) {
+    // Only desktops are tried unless SDL_VIDEODRIVER says otherwise: a
+    // console's graphics device is no place for a host's dialog.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const std::vector<std::string> names = DriverNames(asked && *asked ? asked : "x11,wayland");
+    if (std::find(names.begin(), names.end(), "wayland") == names.end() ||
+        WaylandSeatProbe::Ask() != WaylandSeatProbe::Answer::NoSeat) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+        return true;
+    }
+    std::string others;
+    for (const std::string& name : names)
+        if (name != "wayland") others += (others.empty() ? "" : ",") + name;
+    log << "display driver: the Wayland compositor offers no seat (no keyboard, no pointer), without which SDL "
+           "cannot run safely; "
+        << (others.empty() ? "no other display to try" : "trying " + others + " only") << "\n";
+    if (others.empty()) return false;
+    // Above what the environment asks for, which would win otherwise.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, others.c_str(), SDL_HINT_OVERRIDE);
+    return true;
 }
 
 SdlDriver::SdlDriver(std::ostream& log)
@@ -116,9 +167,12 @@ SdlDriver::SdlDriver(std::ostream& log)
       wakeEvent_(SDL_RegisterEvents(1)) {}
 
 SdlDriver::~SdlDriver() {
+    for (auto& entry : windows_) entry.second.wayland.reset();
+    wayland_.reset();
     for (auto& entry : windows_)
         if (entry.second.sdl) SDL_DestroyWindow(entry.second.sdl);
     windows_.clear();
+    for (SDL_Window* spare : spareWindows_) SDL_DestroyWindow(spare);
     cursors_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (previousXErrorHandler) {
@@ -165,6 +219,7 @@ int SdlDriver::CreateWindow(const DriverWindowSpec& spec) {
     w.kind = spec.kind;
     w.owner = Find(spec.owner) ? spec.owner : 0;
     w.rect = spec.rect;
+    if (spec.kind != PopupKind::Dialog && onWayland_ && CreateWaylandPopup(number, w)) return number;
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (spec.kind != PopupKind::Dialog) {
         // Borderless, above everything and outside the taskbar: the desktop
@@ -174,20 +229,72 @@ int SdlDriver::CreateWindow(const DriverWindowSpec& spec) {
     }
     const POINT shift = ShiftOf(w.owner);
     const int x = spec.rect.left + shift.x, y = spec.rect.top + shift.y;
-    w.sdl = SDL_CreateWindow(Utf8::WellFormed(spec.caption).c_str(), x, y,
-                             std::max(1, int(spec.rect.right - spec.rect.left)),
-                             std::max(1, int(spec.rect.bottom - spec.rect.top)), flags);
+    if (spec.kind == PopupKind::Dialog && !spareWindows_.empty()) {
+        w.sdl = spareWindows_.back();
+        spareWindows_.pop_back();
+        SDL_SetWindowTitle(w.sdl, Utf8::WellFormed(spec.caption).c_str());
+        SDL_SetWindowSize(w.sdl, std::max(1, int(spec.rect.right - spec.rect.left)),
+                          std::max(1, int(spec.rect.bottom - spec.rect.top)));
+    } else {
+        w.sdl = SDL_CreateWindow(Utf8::WellFormed(spec.caption).c_str(), x, y,
+                                 std::max(1, int(spec.rect.right - spec.rect.left)),
+                                 std::max(1, int(spec.rect.bottom - spec.rect.top)), flags);
+    }
     if (!w.sdl) {
         log_ << "display driver: a window could not be created: " << SDL_GetError() << "\n";
         return number;
     }
     w.id = SDL_GetWindowID(w.sdl);
-    // Making the pixel buffer later puts the window back where it was
-    // created, undoing moves made in between: it is made now.
-    SDL_GetWindowSurface(w.sdl);
+    if (onWayland_) {
+        // SDL shows pixels on Wayland only through OpenGL; ours go in
+        // shared memory.
+        if (WaylandDesktop* desktop = Wayland(w.sdl))
+            w.wayland = std::make_unique<WaylandSurface>(*desktop, WaylandSurfaceOf(w.sdl));
+    } else {
+        // Making the pixel buffer later puts the window back where it was
+        // created, undoing moves made in between: it is made now.
+        SDL_GetWindowSurface(w.sdl);
+    }
     w.requested.push_back(SDL_Point{x, y});
     if (spec.kind == PopupKind::Dialog) AskForDialogFrame(w);
     return number;
+}
+
+WaylandDesktop* SdlDriver::Wayland(SDL_Window* any) {
+    if (!onWayland_) return nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!wayland_ && any && SDL_GetWindowWMInfo(any, &info) && info.subsystem == SDL_SYSWM_WAYLAND &&
+        info.info.wl.display)
+        wayland_ = std::make_unique<WaylandDesktop>(info.info.wl.display,
+                                                    [this](const InputEvent& event) { QueueAndWake(event); });
+    return wayland_ && wayland_->Usable() ? wayland_.get() : nullptr;
+}
+
+bool SdlDriver::CreateWaylandPopup(int number, Window& w) {
+    // Over the nearest window up the owner chain that is SDL's: a dialog.
+    const Window* owner = Find(w.owner);
+    for (int depth = 0; owner && !owner->sdl && depth < kMaxOwnerDepth; ++depth) owner = Find(owner->owner);
+    wl_surface* ownerSurface = owner ? WaylandSurfaceOf(owner->sdl) : nullptr;
+    WaylandDesktop* desktop = owner ? Wayland(owner->sdl) : nullptr;
+    if (!ownerSurface || !desktop) return false;
+    w.wayland = std::make_unique<WaylandSurface>(*desktop, ownerSurface, OffsetFromOwner(w), number);
+    return true;
+}
+
+POINT SdlDriver::OffsetFromOwner(const Window& w) const {
+    const Window* owner = Find(w.owner);
+    for (int depth = 0; owner && !owner->sdl && depth < kMaxOwnerDepth; ++depth) owner = Find(owner->owner);
+    if (!owner) return POINT{0, 0};
+    return POINT{w.rect.left - owner->rect.left, w.rect.top - owner->rect.top};
+}
+
+void SdlDriver::QueueAndWake(const InputEvent& event) {
+    InputEvent withKeys = event;
+    withKeys.modifiers = CurrentModifiers();
+    Queue(withKeys);
+    // SDL's wait only ends for events it knows of.
+    Wake();
 }
 
 void SdlDriver::AskForDialogFrame(Window& w) {
@@ -204,11 +311,22 @@ void SdlDriver::AskForDialogFrame(Window& w) {
 
 void SdlDriver::ShowWindow(int window, bool show) {
     Window* w = Find(window);
-    if (!w || !w->sdl || w->shown == show) return;
+    if (!w || (!w->sdl && !w->wayland) || w->shown == show) return;
     w->shown = show;
+    if (!w->sdl) {
+        // A popup of our own on Wayland: the keyboard stays with its dialog.
+        if (show) {
+            w->wayland->MoveTo(OffsetFromOwner(*w));
+            w->wayland->Show();
+        } else {
+            w->wayland->Hide();
+        }
+        return;
+    }
     if (show) {
         if (w->kind == PopupKind::Dialog) MarkModalIfOwnerDisabled(*w);
         SDL_ShowWindow(w->sdl);
+        if (w->wayland) w->wayland->Show();
         // A hidden window may not have taken a move; it is placed again now.
         PlaceOnDesktop(*w);
         if (w->kind == PopupKind::Dialog) {
@@ -219,6 +337,7 @@ void SdlDriver::ShowWindow(int window, bool show) {
         }
         return;
     }
+    if (w->wayland) w->wayland->Hide();
     SDL_HideWindow(w->sdl);
     if (w->kind == PopupKind::Dialog && focused_ == window)
         FocusDialog(w->owner);
@@ -261,7 +380,10 @@ void SdlDriver::MoveWindow(int window, const RECT& screenRect) {
     const bool sized = screenRect.right - screenRect.left != w->rect.right - w->rect.left ||
                        screenRect.bottom - screenRect.top != w->rect.bottom - w->rect.top;
     w->rect = screenRect;
-    if (!w->sdl) return;
+    if (!w->sdl) {
+        if (w->wayland) w->wayland->MoveTo(OffsetFromOwner(*w));
+        return;
+    }
     if (sized) {
         SDL_SetWindowSize(w->sdl, std::max(1, int(screenRect.right - screenRect.left)),
                           std::max(1, int(screenRect.bottom - screenRect.top)));
@@ -296,6 +418,8 @@ void SdlDriver::RaiseWindow(int window) {
 
 std::string SdlDriver::DesktopWindowId(int window) const {
     const Window* w = Find(window);
+    // On Wayland, a handle the compositor hands out where it can.
+    if (onWayland_) return wayland_ && w && w->sdl ? wayland_->ExportToplevel(WaylandSurfaceOf(w->sdl)) : "";
     X11Window x11;
     if (!w || !X11WindowOf(w->sdl, x11)) return std::string();
     char id[32];
@@ -314,10 +438,25 @@ void SdlDriver::DestroyWindow(int window) {
     const bool hadFocus = focused_ == window;
     const int owner = w->owner;
     const bool popup = w->kind != PopupKind::Dialog;
-    if (w->sdl) SDL_DestroyWindow(w->sdl);
-    // What it owned no longer follows it.
-    for (auto& entry : windows_)
-        if (entry.second.owner == window) entry.second.owner = 0;
+    if (wayland_ && w->sdl) wayland_->ForgetExport(WaylandSurfaceOf(w->sdl));
+    // What it owned no longer follows it; a popup surface over it goes with it.
+    for (auto& entry : windows_) {
+        if (entry.second.owner != window) continue;
+        entry.second.owner = 0;
+        if (!entry.second.sdl) entry.second.wayland.reset();
+    }
+    if (w->wayland) w->wayland->Hide();
+    w->wayland.reset();
+    if (w->sdl && onWayland_ && w->kind == PopupKind::Dialog) {
+        // SDL 2.26 leaves the frame of its decorations behind a destroyed
+        // Wayland window, and the next change of the frame's state reads
+        // the freed window and crashes: the window is hidden and kept for
+        // the next dialog instead.
+        SDL_HideWindow(w->sdl);
+        spareWindows_.push_back(w->sdl);
+    } else if (w->sdl) {
+        SDL_DestroyWindow(w->sdl);
+    }
     windows_.erase(window);
     if (dragWindow_ == window) dragWindow_ = 0;
     if (hadFocus) {
@@ -332,9 +471,12 @@ void SdlDriver::DestroyWindow(int window) {
 
 void SdlDriver::Present(int window, const Surface& pixels, const RECT& dirty) {
     Window* w = Find(window);
-    if (!w || !w->sdl) return;
+    if (!w) return;
     w->pixels = &pixels;
-    CopyPixels(*w, pixels, dirty);
+    if (w->wayland)
+        w->wayland->Present(pixels, dirty);
+    else if (w->sdl)
+        CopyPixels(*w, pixels, dirty);
 }
 
 void SdlDriver::CopyPixels(Window& w, const Surface& pixels, const RECT& area) {
@@ -357,7 +499,12 @@ void SdlDriver::CopyPixels(Window& w, const Surface& pixels, const RECT& area) {
 
 void SdlDriver::PresentAll(Window& w) {
     // A resize gives SDL a fresh (black) buffer: the whole picture goes again.
-    if (w.sdl && w.pixels) CopyPixels(w, *w.pixels, RECT{0, 0, w.pixels->Width(), w.pixels->Height()});
+    if (!w.pixels) return;
+    const RECT all{0, 0, w.pixels->Width(), w.pixels->Height()};
+    if (w.wayland)
+        w.wayland->Present(*w.pixels, all);
+    else if (w.sdl)
+        CopyPixels(w, *w.pixels, all);
 }
 
 bool SdlDriver::DialogFrame(RECT& frame) const {
@@ -490,6 +637,8 @@ void SdlDriver::TranslateWindowEvent(const SDL_WindowEvent& e) {
     const int number = NumberOf(e.windowID);
     Window* w = Find(number);
     if (!w) return;
+    // What changed may have redrawn the frame around it.
+    if (w->wayland && w->sdl) w->wayland->Refresh();
     InputEvent event;
     event.window = number;
     event.modifiers = CurrentModifiers();
@@ -511,6 +660,8 @@ void SdlDriver::TranslateWindowEvent(const SDL_WindowEvent& e) {
             Queue(event);
             break;
         case SDL_WINDOWEVENT_MOVED: {
+            // Wayland tells no client where its windows are.
+            if (onWayland_) break;
             const SDL_Point at{e.data1, e.data2};
             auto asked = std::find_if(w->requested.begin(), w->requested.end(),
                                       [at](const SDL_Point& p) { return p.x == at.x && p.y == at.y; });

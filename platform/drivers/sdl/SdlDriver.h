@@ -18,6 +18,9 @@
 #include "platform/drivers/Driver.h"
 #include "platform/drivers/sdl/SdlCursors.h"
 
+class WaylandDesktop;
+class WaylandSurface;
+
 class SdlDriver : public Driver {
 public:
     // Opens the desktop; null (with the reason in `log`) when there is no
@@ -73,7 +76,22 @@ private:
         // The framework's pixels of the window (they live as long as it),
         // shown again whenever SDL's copy is lost or uncovered.
         const Surface* pixels = nullptr;
+        // On Wayland: the pixels in buffers of our own, and for a popup a
+        // surface of our own instead of an SDL window.
+        std::unique_ptr<WaylandSurface> wayland;
     };
+
+    // Which of SDL's drivers may be tried: a Wayland compositor without a
+    // seat is left out (SDL would crash on it); false when nothing is left.
+    static bool ChooseVideoDrivers(std::ostream& log);
+    // Our own share of SDL's Wayland connection, made with the first window.
+    WaylandDesktop* Wayland(SDL_Window* any);
+    // A popup as a surface of ours over its owner's (SDL cannot place one
+    // on Wayland); false when the compositor cannot have one.
+    bool CreateWaylandPopup(int number, Window& w);
+    POINT OffsetFromOwner(const Window& w) const;
+    // Input the Wayland side heard, handed to the loop.
+    void QueueAndWake(const InputEvent& event);
 
     Window* Find(int window);
     const Window* Find(int window) const;
@@ -113,8 +131,11 @@ private:
     int dragWindow_ = 0;                   // the window the held buttons were pressed in
     unsigned buttonsDown_ = 0;             // bit per button
     int focused_ = 0;                      // the dialog window with the keyboard focus
+    bool onWayland_ = false;
+    std::unique_ptr<WaylandDesktop> wayland_;  // freed before SDL closes
+    std::vector<SDL_Window*> spareWindows_;    // closed dialogs' windows, hidden, for the next ones
     mutable bool dialogFrameAsked_ = false;
     mutable bool dialogFrameKnown_ = false;
     mutable RECT dialogFrame_{};
-    Uint32 wakeEvent_ = 0;                 // the event Wake puts into SDL's queue
+    Uint32 wakeEvent_ = 0;  // the event Wake puts into SDL's queue
 };
