@@ -320,7 +320,9 @@ void CButton::PaintPushButton(CDC& dc, const CRect& client) {
     CRect text = face;
     text.DeflateRect(DisplayScale::Scale(kPushTextInset), DisplayScale::Scale(kPushTextInset));
     if (m_pushed) text.OffsetRect(line, line);
-    UINT format = (GetStyle() & BS_MULTILINE) ? DT_CENTER | DT_WORDBREAK : DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    // Centred unless BS_LEFT alone asks for the left edge (a column header).
+    const UINT horizontal = (GetStyle() & BS_CENTER) == BS_LEFT ? DT_LEFT : DT_CENTER;
+    UINT format = (GetStyle() & BS_MULTILINE) ? horizontal | DT_WORDBREAK : horizontal | DT_VCENTER | DT_SINGLELINE;
     DrawCaption(dc, text, format);
     if (HasFocus()) {
         CRect focus = face;

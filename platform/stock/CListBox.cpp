@@ -27,6 +27,29 @@ constexpr int kWheelDelta = 120;
 // The classic defaults of the double-click time and rectangle.
 constexpr DWORD kDoubleClickMs = 500;
 constexpr int kDoubleClickSlop = 2;
+// Letters typed within this time of each other make one prefix.
+constexpr DWORD kTypeAheadMs = 1000;
+
+// Whether `text` starts with `prefix`, letter case of every alphabet ignored.
+bool StartsWithFolded(const std::string& text, const std::u32string& prefix) {
+    size_t at = 0, length = 0;
+    for (char32_t wanted : prefix) {
+        if (at >= text.size() || Utf8::ToLower(Utf8::Decode(text, at, &length)) != wanted) return false;
+        at += length;
+    }
+    return true;
+}
+
+std::u32string Folded(const std::string& text) {
+    std::u32string folded = Utf8::Decode(text);
+    for (char32_t& c : folded) c = Utf8::ToLower(c);
+    return folded;
+}
+
+// The same letter typed again and again.
+bool OneLetterRepeated(const std::u32string& typed) {
+    return typed.size() > 1 && typed.find_first_not_of(typed[0]) == std::u32string::npos;
+}
 
 int ScrollBarWidth() { return DisplayScale::Scale(kScrollBarWidth); }
 
@@ -48,6 +71,7 @@ void CListBox::TakeOverState(CWnd& previous) {
         m_items = list->m_items;
         m_selected = list->m_selected;
         m_top = list->m_top;
+        m_tabStops = list->m_tabStops;
     }
 }
 
@@ -79,6 +103,11 @@ void CListBox::ResetContent() {
 }
 
 int CListBox::GetCount() const { return int(m_items.size()); }
+
+void CListBox::SetTabStops(const std::vector<int>& stops) {
+    m_tabStops = stops;
+    Invalidate(FALSE);
+}
 
 int CListBox::GetCurSel() const { return Valid(m_selected) ? m_selected : LB_ERR; }
 
@@ -126,7 +155,10 @@ void CListBox::DescribeForAccessibility(AccessibleDescription& description) cons
     for (int i = 0; i < GetCount(); ++i) {
         AccessibleDescription::Item entry;
         entry.role = AccessibleRole::ListItem;
-        entry.name = m_items[size_t(i)].text;
+        // An item is named by its first column; the others (a file's size
+        // and date) are details of it.
+        const std::string& text = m_items[size_t(i)].text;
+        entry.name = text.substr(0, text.find('\t'));
         entry.states = AccessibleDescription::Selectable;
         if (i == m_selected) entry.states |= AccessibleDescription::Selected;
         if (i == m_selected && focused) entry.states |= AccessibleDescription::Focused;
@@ -268,19 +300,28 @@ bool CListBox::OnKeyDown(UINT key) {
 
 void CListBox::OnCharacter(UINT ch) {
     if (ch < 0x20 || m_items.empty()) return;
-    // The next item after the selection that starts with the letter typed.
+    const DWORD now = GetTickCount();
+    const bool continued = !m_typed.empty() && now - m_lastTypedTime < kTypeAheadMs;
+    m_lastTypedTime = now;
+    m_typed = (continued ? m_typed : std::string()) + Utf8::Encode(char32_t(ch));
+    const int current = Valid(m_selected) ? m_selected : -1;
+    // A longer prefix may still fit the selected item; a repeated letter or
+    // a new prefix looks from the next one on.
+    const bool repeated = OneLetterRepeated(Folded(m_typed));
+    const std::string prefix = repeated ? Utf8::Encode(char32_t(ch)) : m_typed;
+    const int start = continued && !repeated && current >= 0 ? current : current + 1;
+    const int found = FindPrefix(prefix, start);
+    if (found >= 0) SelectByUser(found);
+}
+
+int CListBox::FindPrefix(const std::string& prefix, int start) const {
+    const std::u32string wanted = Folded(prefix);
     const int count = GetCount();
-    const int start = Valid(m_selected) ? m_selected + 1 : 0;
-    const char32_t wanted = Utf8::ToLower(char32_t(ch));
     for (int i = 0; i < count; ++i) {
         const int index = (start + i) % count;
-        const std::string& text = m_items[size_t(index)].text;
-        size_t length = 0;
-        if (!text.empty() && Utf8::ToLower(Utf8::Decode(text, 0, &length)) == wanted) {
-            SelectByUser(index);
-            return;
-        }
+        if (StartsWithFolded(m_items[size_t(index)].text, wanted)) return index;
     }
+    return -1;
 }
 
 void CListBox::OnButtonDown(CPoint point, bool doubleClick) {
@@ -389,14 +430,31 @@ void CListBox::Paint() {
         dc.SetTextColor(GetSysColor(!enabled              ? COLOR_GRAYTEXT
                                     : selected && focused ? COLOR_HIGHLIGHTTEXT
                                                           : COLOR_WINDOWTEXT));
-        CRect text = row;
-        text.left += DisplayScale::Scale(kTextMargin);
-        dc.DrawText(m_items[size_t(index)].text, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        PaintColumns(dc, m_items[size_t(index)].text, row);
         if (selected && focused) ClassicLook::DrawFocusRect(dc, row);
     }
     if (HasScrollBar()) {
         dc.SelectClipRgn(nullptr);
         PaintScrollBar(dc);
+    }
+}
+
+void CListBox::PaintColumns(CDC& dc, const std::string& text, const CRect& row) {
+    const UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+    const int margin = DisplayScale::Scale(kTextMargin);
+    if (m_tabStops.empty()) {
+        CRect cell(row.left + margin, row.top, row.right, row.bottom);
+        dc.DrawText(text, &cell, format);
+        return;
+    }
+    size_t start = 0;
+    for (size_t column = 0; start <= text.size(); ++column) {
+        const size_t tab = std::min(text.find('\t', start), text.size());
+        const int left = row.left + (column == 0 ? 0 : m_tabStops[std::min(column, m_tabStops.size()) - 1]);
+        const int right = column < m_tabStops.size() ? row.left + m_tabStops[column] : row.right;
+        CRect cell(left + margin, row.top, std::max(left + margin, right - margin), row.bottom);
+        dc.DrawText(text.substr(start, tab - start), &cell, format | DT_END_ELLIPSIS);
+        start = tab + 1;
     }
 }
 

@@ -2,8 +2,11 @@
 
 // The stock single-selection list box: a column of text items with one
 // selected, a vertical scroll bar when they do not fit, selection by click,
-// Up/Down/Home/End/PageUp/PageDown and by the first letter typed, scrolling
-// by the bar and the mouse wheel. With LBS_NOTIFY the parent hears of
+// Up/Down/Home/End/PageUp/PageDown and by typing the start of an item
+// (letters typed in quick succession make one prefix; one letter typed again
+// steps through the items starting with it), scrolling by the bar and the
+// mouse wheel. With tab stops set, the parts of an item's text between tabs
+// show in columns, each cut short with an ellipsis where the next begins. With LBS_NOTIFY the parent hears of
 // selection changes (LBN_SELCHANGE) and double clicks (LBN_DBLCLK). A second
 // press on the same item within the double-click time counts as a double
 // click whether or not the framework reports it as one.
@@ -59,6 +62,9 @@ public:
     int GetItemHeight() const;
     // Whole items that fit in the list area.
     int VisibleRows() const;
+    // Where the second, third, ... column begins, in pixels from the list's
+    // left edge; none shows each item as one text.
+    void SetTabStops(const std::vector<int>& stops);
 
     void TakeOverState(CWnd& previous) override;
     void DescribeForAccessibility(AccessibleDescription& description) const override;
@@ -92,6 +98,8 @@ private:
 
     bool OnKeyDown(UINT key);
     void OnCharacter(UINT ch);
+    int FindPrefix(const std::string& prefix, int start) const;
+    void PaintColumns(CDC& dc, const std::string& text, const CRect& row);
     void OnButtonDown(CPoint point, bool doubleClick);
     void OnMouseMove(CPoint point);
     void OnScrollBarDown(BarPart part, CPoint point);
@@ -107,4 +115,7 @@ private:
     int m_lastPressItem = -1;  // for double clicks told as two presses
     DWORD m_lastPressTime = 0;
     CPoint m_lastPressPoint;
+    std::vector<int> m_tabStops;
+    std::string m_typed;  // the prefix typed so far
+    DWORD m_lastTypedTime = 0;
 };

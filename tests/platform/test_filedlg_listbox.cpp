@@ -70,6 +70,44 @@ TEST_F(ListBoxTest, TypedLetterFindsTheNextItemStartingWithIt) {
     EXPECT_EQ(list->GetCurSel(), 1);
 }
 
+TEST_F(ListBoxTest, LettersTypedTogetherFindTheItemStartingWithThemAll) {
+    // The clock stands still here: every letter follows the last at once.
+    CListBox* list = MakeList(0);
+    for (const char* text : {"report", "resume", "Readme", "rest"}) list->AddString(text);
+    struct Step {
+        const char* typed;
+        int selected;
+    };
+    const Step steps[] = {
+        {"re", 0},  // "r" finds the first, "e" still fits it
+        {"s", 1},   // "res" goes on to the next that fits
+        {"t", 3},   // "rest", past "Readme"
+        {"x", 3},   // nothing starts with "restx": the selection stays
+    };
+    for (const Step& s : steps) {
+        for (const char* c = s.typed; *c; ++c) list->SendMessage(WM_CHAR, WPARAM(*c));
+        EXPECT_EQ(list->GetCurSel(), s.selected) << s.typed;
+    }
+}
+
+TEST_F(ListBoxTest, TabStopsShowColumnsEachCutAtTheNext) {
+    CListBox* list = MakeList(0);
+    list->AddString("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\tWWWW");
+    const int stop = 60;
+    list->SetTabStops({stop});
+    const int y = ItemPoint(list, 0).y;
+    auto inked = [&](int from, int to) {
+        int count = 0;
+        for (int x = from; x < to; ++x) count += PixelOf(list, x, y) != GetSysColor(COLOR_WINDOW);
+        return count;
+    };
+    // The long first part ends with an ellipsis before the stop; the second
+    // begins right after it.
+    EXPECT_GT(inked(4, stop - 6), 0);
+    EXPECT_EQ(inked(stop - 2, stop + 2), 0);
+    EXPECT_GT(inked(stop + 2, stop + 12), 0);
+}
+
 TEST_F(ListBoxTest, ClicksSelectAndDoubleClicksNotify) {
     CListBox* list = MakeList(5);
     ClickAt(list, ItemPoint(list, 3).x, ItemPoint(list, 3).y);

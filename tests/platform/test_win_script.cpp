@@ -129,6 +129,11 @@ TEST(ScriptParserTest, ReadsEachCommandAndRefusesMalformedLines) {
     EXPECT_TRUE(action.cancel);
     ASSERT_TRUE(ScriptParser::ParseLine("key Shift+Tab", 1, action, reason));
     EXPECT_EQ(action.modifiers, unsigned(MK_SHIFT));
+    ASSERT_TRUE(ScriptParser::ParseLine("key Ctrl+h", 1, action, reason));
+    EXPECT_EQ(action.modifiers, unsigned(MK_CONTROL));
+    EXPECT_EQ(action.text, "\b");
+    ASSERT_TRUE(ScriptParser::ParseLine("key ctrl+Shift+Tab", 1, action, reason));
+    EXPECT_EQ(action.modifiers, unsigned(MK_CONTROL | MK_SHIFT));
     for (const char* quiet : {"", "   ", "# a comment", "  # indented comment", "\r"})
         EXPECT_FALSE(ScriptParser::ParseLine(quiet, 1, action, reason) || !reason.empty()) << '"' << quiet << '"';
 }

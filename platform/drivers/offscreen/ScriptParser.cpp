@@ -183,10 +183,19 @@ bool ScriptParser::ParseKey(const std::string& nameIn, unsigned& key, std::strin
     std::string name = nameIn;
     modifiers = 0;
     typed.clear();
-    if (name.size() > 6 && TextHelper::Lower(name.substr(0, 6)) == "shift+") {
-        modifiers = MK_SHIFT;
-        name = name.substr(6);
+    // Modifiers first, in any order: "Ctrl+Shift+Tab".
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& prefix : {std::make_pair("shift+", MK_SHIFT), std::make_pair("ctrl+", MK_CONTROL)}) {
+            const size_t length = std::strlen(prefix.first);
+            if (name.size() > length && TextHelper::Lower(name.substr(0, length)) == prefix.first) {
+                modifiers |= unsigned(prefix.second);
+                name = name.substr(length);
+                more = true;
+            }
+        }
     }
+    const bool control = (modifiers & MK_CONTROL) != 0;
     struct Named {
         const char* name;
         unsigned key;
@@ -213,7 +222,10 @@ bool ScriptParser::ParseKey(const std::string& nameIn, unsigned& key, std::strin
         bool shift = false;
         key = KeyOfCharacter(name[0], shift);
         if (shift) modifiers |= MK_SHIFT;
-        typed = name;
+        // With Ctrl a letter types its control character, as the classic
+        // translation does (Ctrl+H a backspace); other keys type nothing.
+        const char letter = char(key);
+        typed = !control ? name : letter >= 'A' && letter <= 'Z' ? std::string(1, char(letter - 'A' + 1)) : "";
         return true;
     }
     return false;
