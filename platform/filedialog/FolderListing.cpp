@@ -33,10 +33,22 @@ int CompareFolded(const std::string& a, const std::string& b) {
     return (i < a.size()) - (j < b.size());
 }
 
-bool NameLess(const FolderEntry& a, const FolderEntry& b) {
-    if (a.folder != b.folder) return a.folder;
+int CompareNames(const FolderEntry& a, const FolderEntry& b) {
     const int folded = CompareFolded(a.name, b.name);
-    return folded != 0 ? folded < 0 : a.name < b.name;
+    return folded != 0 ? folded : a.name.compare(b.name);
+}
+
+template <typename T>
+int CompareValues(T a, T b) {
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// By the key, then by name, so that equal sizes and times keep a stable order.
+int CompareBy(FolderListing::SortKey key, const FolderEntry& a, const FolderEntry& b) {
+    int order = 0;
+    if (key == FolderListing::SortKey::Size && !a.folder) order = CompareValues(a.size, b.size);
+    if (key == FolderListing::SortKey::Modified) order = CompareValues(a.modified, b.modified);
+    return order != 0 ? order : CompareNames(a, b);
 }
 
 }  // namespace
@@ -62,7 +74,7 @@ bool FolderListing::Read(const std::string& folder, const std::function<bool(con
             break;
         }
         const std::string name = entry->d_name;
-        if (name.empty() || name[0] == '.') continue;
+        if (name.empty() || name == "." || name == ".." || (name[0] == '.' && !m_showHidden)) continue;
         if (m_entries.size() >= kMaxEntries) {
             m_truncated = true;
             break;
@@ -71,12 +83,26 @@ bool FolderListing::Read(const std::string& folder, const std::function<bool(con
         struct stat info {};
         if (stat(Join(folder, name).c_str(), &info) != 0) continue;
         if (S_ISDIR(info.st_mode))
-            m_entries.push_back(FolderEntry{name, true});
+            m_entries.push_back(FolderEntry{name, true, 0, info.st_mtime});
         else if (S_ISREG(info.st_mode) && acceptFile && acceptFile(name))
-            m_entries.push_back(FolderEntry{name, false});
+            m_entries.push_back(FolderEntry{name, false, uint64_t(info.st_size), info.st_mtime});
     }
-    std::sort(m_entries.begin(), m_entries.end(), NameLess);
+    Sort();
     return true;
+}
+
+void FolderListing::SetOrder(Order order) {
+    m_order = order;
+    Sort();
+}
+
+void FolderListing::Sort() {
+    const Order order = m_order;
+    std::sort(m_entries.begin(), m_entries.end(), [order](const FolderEntry& a, const FolderEntry& b) {
+        if (a.folder != b.folder) return a.folder;
+        const int compared = CompareBy(order.key, a, b);
+        return order.descending ? compared > 0 : compared < 0;
+    });
 }
 
 std::string FolderListing::Resolve(const std::string& base, const std::string& path) {
