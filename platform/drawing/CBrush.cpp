@@ -10,8 +10,6 @@ bool CBrush::CreateSolidBrush(COLORREF colour) {
     return true;
 }
 
-bool CBrush::CreateSysColorBrush(int index) { return CreateSolidBrush(GetSysColor(index)); }
-
 bool CBrush::CreateStockObject(int index) {
     switch (index) {
         case WHITE_BRUSH: return CreateSolidBrush(RGB(255, 255, 255));

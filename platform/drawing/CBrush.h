@@ -11,8 +11,6 @@ public:
 
     bool CreateSolidBrush(COLORREF colour);
     bool CreateStockObject(int index);
-    // A brush of the system colour COLOR_*.
-    bool CreateSysColorBrush(int index);
     bool IsCreated() const override { return created_; }
     bool DeleteObject() override;
 

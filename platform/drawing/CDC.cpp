@@ -34,15 +34,6 @@ BOOL CDC::CreateCompatibleDC(CDC*) {
     return TRUE;
 }
 
-BOOL CDC::DeleteDC() {
-    Detach();
-    memory_ = false;
-    bitmap_ = nullptr;
-    state_ = State();
-    saved_.clear();
-    return TRUE;
-}
-
 bool CDC::IsMonochrome() const { return memory_ && bitmap_ && bitmap_->IsMonochrome(); }
 
 int CDC::SaveDC() {
@@ -288,8 +279,6 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF colour) {
     surface_->Row(p.y)[p.x] = pixel;
     return Surface::ToColorRef(pixel);
 }
-
-BOOL CDC::SetPixelV(int x, int y, COLORREF colour) { return SetPixel(x, y, colour) != CLR_INVALID; }
 
 uint32_t CDC::DevicePixel(COLORREF colour) const {
     if (IsMonochrome()) {

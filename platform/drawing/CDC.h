@@ -41,7 +41,6 @@ public:
     // A memory context holding a 1 x 1 monochrome bitmap until a bitmap is
     // selected into it. dc may be null (the screen).
     BOOL CreateCompatibleDC(CDC* dc);
-    BOOL DeleteDC();
     bool IsMemoryDC() const { return memory_; }
     // True when drawing goes to a monochrome bitmap.
     bool IsMonochrome() const;
@@ -97,7 +96,6 @@ public:
     // --- pixels ---
     COLORREF GetPixel(int x, int y) const;  // CLR_INVALID outside the clip
     COLORREF SetPixel(int x, int y, COLORREF colour);
-    BOOL SetPixelV(int x, int y, COLORREF colour);
 
     // --- shapes ---
     // Also makes the colour the background colour, as the classic call does

@@ -132,25 +132,3 @@ int CRgn::GetRgnBox(RECT* box) const {
     if (box) *box = b;
     return Complexity();
 }
-
-bool CRgn::PtInRegion(int x, int y) const {
-    for (const RECT& r : m_rects)
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
-    return false;
-}
-
-bool CRgn::RectInRegion(const RECT& rect) const {
-    CRect overlap;
-    for (const RECT& r : m_rects)
-        if (overlap.IntersectRect(r, rect)) return true;
-    return false;
-}
-
-void CRgn::OffsetRgn(int dx, int dy) {
-    for (RECT& r : m_rects) {
-        r.left += dx;
-        r.right += dx;
-        r.top += dy;
-        r.bottom += dy;
-    }
-}

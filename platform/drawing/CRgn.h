@@ -18,9 +18,6 @@ public:
     bool DeleteObject();
 
     int GetRgnBox(RECT* box) const;
-    bool PtInRegion(int x, int y) const;
-    bool RectInRegion(const RECT& rect) const;
-    void OffsetRgn(int dx, int dy);
     bool IsEmpty() const { return m_rects.empty(); }
     const std::vector<RECT>& Rects() const { return m_rects; }
 

@@ -46,11 +46,6 @@ BOOL CMenu::CreatePopupMenu() {
     return Attach(MenuTable::Create(true));
 }
 
-BOOL CMenu::CreateMenu() {
-    if (m_hMenu) return FALSE;
-    return Attach(MenuTable::Create(false));
-}
-
 BOOL CMenu::DestroyMenu() {
     if (!m_hMenu) return FALSE;
     HMENU menu = Detach();

@@ -82,7 +82,6 @@ public:
     CMenu& operator=(const CMenu&) = delete;
 
     BOOL CreatePopupMenu();
-    BOOL CreateMenu();
     virtual BOOL DestroyMenu();
     BOOL Attach(HMENU menu);
     HMENU Detach();

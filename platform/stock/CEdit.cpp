@@ -84,8 +84,6 @@ bool CEdit::SelectAccessibleText(int anchor, int caret) {
     return true;
 }
 
-void CEdit::SetLimitText(UINT maxChars) { SendMessage(EM_LIMITTEXT, WPARAM(maxChars)); }
-
 BOOL CEdit::SetReadOnly(BOOL readOnly) { return BOOL(SendMessage(EM_SETREADONLY, WPARAM(readOnly))); }
 
 int CEdit::GetCaretIndex() const { return int(Model().Caret()); }

@@ -33,8 +33,6 @@ public:
     void SetSel(int startChar, int endChar, BOOL noScroll = FALSE);
     void GetSel(int& startChar, int& endChar) const;
     void ReplaceSel(const char* newText, BOOL canUndo = FALSE);
-    // 0 removes the limit (the default).
-    void SetLimitText(UINT maxChars);
     BOOL SetReadOnly(BOOL readOnly = TRUE);
 
     // The caret position and horizontal scroll offset in pixels (tests, painting).

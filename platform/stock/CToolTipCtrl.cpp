@@ -60,28 +60,11 @@ BOOL CToolTipCtrl::AddTool(CWnd* wnd, const char* text, LPCRECT rect, UINT_PTR t
     return TRUE;
 }
 
-void CToolTipCtrl::DelTool(CWnd* wnd, UINT_PTR toolId) {
-    for (size_t i = 0; i < m_tools.size(); ++i) {
-        if (m_tools[i].wnd != wnd || m_tools[i].id != toolId) continue;
-        if (m_hoverTool == int(i)) Hide();
-        m_tools.erase(m_tools.begin() + long(i));
-        m_hoverTool = -1;
-        return;
-    }
-}
-
 void CToolTipCtrl::UpdateTipText(const char* text, CWnd* wnd, UINT_PTR toolId) {
     Tool* tool = FindTool(wnd, toolId);
     if (!tool) return;
     tool->text = text ? text : "";
     if (m_shown && m_hoverTool >= 0 && &m_tools[size_t(m_hoverTool)] == tool) Show();
-}
-
-void CToolTipCtrl::SetToolRect(CWnd* wnd, UINT_PTR toolId, LPCRECT rect) {
-    if (Tool* tool = FindTool(wnd, toolId)) {
-        tool->wholeClient = rect == nullptr;
-        if (rect) tool->rect = *rect;
-    }
 }
 
 void CToolTipCtrl::Activate(BOOL activate) {

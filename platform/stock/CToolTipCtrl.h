@@ -25,11 +25,9 @@ public:
 
     // rect null: the tool's whole client area, as it is when tested.
     BOOL AddTool(CWnd* wnd, const char* text, LPCRECT rect = nullptr, UINT_PTR toolId = 0);
-    void DelTool(CWnd* wnd, UINT_PTR toolId = 0);
     void UpdateTipText(const char* text, CWnd* wnd, UINT_PTR toolId = 0);
     // The tool's text; empty for a tool that is not known.
     void GetText(std::string& text, CWnd* wnd, UINT_PTR toolId = 0) const;
-    void SetToolRect(CWnd* wnd, UINT_PTR toolId, LPCRECT rect);
     int GetToolCount() const { return int(m_tools.size()); }
     // An inactive tooltip shows nothing; deactivating hides it.
     void Activate(BOOL activate);

@@ -223,10 +223,6 @@ void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
         pWndCtrl->SendMessage(EM_SETSEL, 0, -1);
 }
 
-void CDialog::NextDlgCtrl() { GotoDlgCtrl(GetNextDlgTabItem(GetFocus(), FALSE)); }
-
-void CDialog::PrevDlgCtrl() { GotoDlgCtrl(GetNextDlgTabItem(GetFocus(), TRUE)); }
-
 void CDialog::FocusFirstControl() {
     if (CWnd* first = GetNextDlgTabItem(nullptr, FALSE))
         GotoDlgCtrl(first);

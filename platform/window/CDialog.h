@@ -39,8 +39,6 @@ public:
     // cell height.
     static CSize BaseUnitsOfFont(const char* face, int pointSize);
 
-    void NextDlgCtrl();
-    void PrevDlgCtrl();
     void GotoDlgCtrl(CWnd* pWndCtrl);
     DWORD GetDefID() const;
 

@@ -23,10 +23,6 @@ CWinApp::~CWinApp() {
     apps.erase(std::remove(apps.begin(), apps.end(), this), apps.end());
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
-
-int CWinApp::ExitInstance() { return 0; }
-
 CWinApp* AfxGetApp() {
     const auto& apps = Applications();
     return apps.empty() ? nullptr : apps.back();

@@ -15,9 +15,6 @@ public:
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
-    virtual BOOL InitInstance();
-    virtual int ExitInstance();
-
     std::string m_pszAppName;
     CWnd* m_pMainWnd = nullptr;
 };

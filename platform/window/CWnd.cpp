@@ -226,15 +226,6 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
     return TRUE;
 }
 
-LONG CWnd::GetWindowLong(int nIndex) const {
-    switch (nIndex) {
-        case GWL_STYLE: return LONG(m_style);
-        case GWL_EXSTYLE: return LONG(m_exStyle);
-        case GWL_ID: return LONG(m_nID);
-        default: return 0;
-    }
-}
-
 void CWnd::SetWindowText(const char* lpszString) {
     SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszString ? lpszString : ""));
 }
@@ -319,14 +310,6 @@ BOOL CWnd::IsChild(const CWnd* pWnd) const {
     for (const CWnd* w = pWnd ? pWnd->m_parent : nullptr; w; w = w->m_parent)
         if (w == this) return TRUE;
     return FALSE;
-}
-
-CWnd* CWnd::ChildWindowFromPoint(POINT clientPoint) const {
-    for (CWnd* child : m_children) {
-        if (!(child->m_style & WS_VISIBLE) || (child->m_style & WS_DISABLED)) continue;
-        if (child->m_rect.PtInRect(clientPoint)) return child;
-    }
-    return const_cast<CWnd*>(this);
 }
 
 CWnd* CWnd::DeepHit(POINT clientPoint) {
@@ -588,7 +571,6 @@ CWnd* CWnd::GetFocus() { return WindowManager::Instance().Focus(); }
 CWnd* CWnd::SetCapture() { return WindowManager::Instance().SetCapture(this); }
 CWnd* CWnd::GetCapture() { return WindowManager::Instance().Capture(); }
 CWnd* CWnd::GetActiveWindow() { return WindowManager::Instance().Active(); }
-CWnd* CWnd::SetActiveWindow() { return WindowManager::Instance().SetActive(GetTopLevelParent()); }
 
 // ---- timers and modal loops ----
 

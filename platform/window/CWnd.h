@@ -91,7 +91,6 @@ public:
     // EnableWindow. SWP_FRAMECHANGED in nFlags repaints the window.
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
     BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
-    LONG GetWindowLong(int nIndex) const;
     // The window kind ("Button", "Static", "Edit", "SysTabControl32", "#32770"
     // for dialogs...), as given at creation.
     const std::string& GetWindowClassName() const { return m_className; }
@@ -118,9 +117,6 @@ public:
     // The first window of the subtree with this identifier, breadth-first.
     CWnd* FindDescendant(int nID) const;
     BOOL IsChild(const CWnd* pWnd) const;
-    // The topmost visible, enabled, non-transparent child under a client point;
-    // this window when none is.
-    CWnd* ChildWindowFromPoint(POINT clientPoint) const;
     // The deepest window of any visible top-level window under a screen point.
     static CWnd* WindowFromPoint(POINT screenPoint);
 
@@ -158,7 +154,6 @@ public:
     void UpdateWindow();
     BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, void* prgnUpdate = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
-    BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);
     // Used by CPaintDC: the context draws into the top-level surface, clipped
     // to the update rectangle, which is validated.
     CDC* BeginPaint(PAINTSTRUCT* lpPaint);
@@ -209,9 +204,6 @@ public:
     // A control's own handling of a message its parent received about it;
     // by default the reflected entries of its map.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
-    // Offers the message being handled by this (parent) window to hWndChild.
-    static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
-    BOOL SendChildNotifyLastMsg(LRESULT* pResult = nullptr);
 
     // ---- focus, capture, activation ----
     CWnd* SetFocus();
@@ -219,7 +211,6 @@ public:
     CWnd* SetCapture();
     static CWnd* GetCapture();
     static CWnd* GetActiveWindow();
-    CWnd* SetActiveWindow();
 
     // ---- timers: WM_TIMER, or lpfnTimer when given ----
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);

@@ -106,18 +106,6 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
     return found == 1 ? TRUE : FALSE;
 }
 
-BOOL CWnd::ReflectLastMsg(HWND hWndChild, LRESULT* pResult) {
-    if (!hWndChild || !WindowManager::Instance().Exists(hWndChild)) return FALSE;
-    return hWndChild->SendChildNotifyLastMsg(pResult);
-}
-
-BOOL CWnd::SendChildNotifyLastMsg(LRESULT* pResult) {
-    const MSG* msg = WindowManager::Instance().Current();
-    if (!msg) return FALSE;
-    LRESULT ignored = 0;
-    return OnChildNotify(msg->message, msg->wParam, msg->lParam, pResult ? pResult : &ignored);
-}
-
 // ---- default behaviour ----
 
 LRESULT CWnd::DefaultColour(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -77,19 +77,6 @@ void CWnd::ValidateRect(LPCRECT lpRect) {
     }
 }
 
-BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL bErase) {
-    if (lpRect) *lpRect = m_updateRect;
-    if (bErase && m_eraseNeeded && !m_updateRect.IsRectEmpty()) {
-        CDC dc;
-        if (AttachClientDC(dc)) {
-            dc.IntersectClipRect(m_updateRect);
-            m_eraseNeeded = !SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc));
-            MarkPixelsChanged(m_updateRect);
-        }
-    }
-    return m_updateRect.IsRectEmpty() ? FALSE : TRUE;
-}
-
 void CWnd::PaintTree() {
     if (!m_hWnd || !(m_style & WS_VISIBLE)) return;
     WindowManager& wm = WindowManager::Instance();
