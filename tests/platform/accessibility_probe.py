@@ -15,6 +15,11 @@
 #   choose ID ITEM             presses ID, chooses ITEM in the menu that opens
 #                              and prints the window that becomes active
 #   relations ID               the relations of an object and their targets
+#   watch COUNT EVENTS ACTION ARG...
+#                              does ACTION (press ID, or settext ID TEXT) and
+#                              prints the first COUNT of the events (comma-
+#                              separated kinds) that come: kind, source id,
+#                              detail, data
 #   extents ID...              where objects lie on the screen: x,y,w,h
 #   await ROLE                 waits for a showing object of that role and
 #                              prints it
@@ -200,6 +205,18 @@ def main():
                 print("add=%s" % event.any_data.get_name())
             else:
                 print("remove")
+    elif command == "watch":
+        count, kinds, action = int(args[0]), args[1].split(","), args[2:]
+        target = find(app, action[1])
+        if action[0] == "press":
+            def act():
+                press(target)
+        else:
+            def act():
+                target.get_editable_text_iface().set_text_contents(action[2])
+        for event in collect(app, kinds, act, lambda s: len(s) >= count)[:count]:
+            data = event.any_data if isinstance(event.any_data, (str, int)) else ""
+            print("%s|%s|%d|%s" % (event.type, event.source.get_accessible_id(), event.detail1, data))
     elif command == "extents":
         for ident in args:
             box = find(app, ident).get_component_iface().get_extents(Atspi.CoordType.SCREEN)

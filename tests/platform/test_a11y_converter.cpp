@@ -245,6 +245,25 @@ TEST_F(ScreenReaderTest, PageLabelsReadTheLoadedDocumentAndANextStepAnnouncesThe
     EXPECT_EQ(ParseSeen(tip[0]).name, "Next Page");
 }
 
+TEST_F(ScreenReaderTest, ChoosingARadioButtonAndTypingAreAnnouncedAsStateTextAndCaretChanges) {
+    ASSERT_TRUE(session.StartAccessibilityBus()) << session.Logs();
+    ASSERT_TRUE(StartHost());
+    const std::string kinds = "object:state-changed,object:text-changed,object:text-caret-moved";
+    // "Pages" takes the focus and the check from "All pages" and enables its edit.
+    std::vector<std::string> pressed = Probe({"watch", "6", kinds, "press", "1014"});
+    std::sort(pressed.begin(), pressed.end());
+    EXPECT_EQ(pressed, (std::vector<std::string>{
+                           "object:state-changed:checked|1012|0|0",
+                           "object:state-changed:checked|1014|1|0",
+                           "object:state-changed:enabled|1015|1|0",
+                           "object:state-changed:focused|1014|1|0",
+                           "object:state-changed:focused|1032|0|0",
+                           "object:state-changed:sensitive|1015|1|0",
+                       }));
+    EXPECT_EQ(Probe({"watch", "2", kinds, "settext", "1015", "1,3"}),
+              (std::vector<std::string>{"object:text-changed:insert|1015|0|1,3", "object:text-caret-moved|1015|3|0"}));
+}
+
 TEST_F(ScreenReaderTest, ControlsLieWhereTheScreenShowsThemAtTheDisplaysScale) {
     // The desktop asks for 150 %: what the reader reports grows with the window.
     ASSERT_TRUE(x.SetResources("Xft.dpi:\t144\n"));
