@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/TextHelper.h"
 #include "platform/accessibility/AtspiVocabulary.h"
 #include "platform/window/CWnd.h"
 #include "platform/window/WindowManager.h"
@@ -11,12 +12,7 @@ namespace {
 
 uint64_t Bit(uint32_t state) { return uint64_t(1) << state; }
 
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return std::string();
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
+std::string Trimmed(const std::string& text) { return TextHelper::Trim(text, " \t\r\n"); }
 
 // Kinds whose name, when they have no text of their own, is the label
 // before them, as a reader expects of a field after its prompt.

@@ -4,6 +4,7 @@
 
 #include <dbus/dbus.h>
 
+#include "platform/TextHelper.h"
 #include "platform/accessibility/AccessibleObjects.h"
 #include "platform/accessibility/AtspiWriter.h"
 #include "platform/accessibility/BusConnection.h"
@@ -122,7 +123,6 @@ void AtspiEvents::Focused(const AccessibleNode& node) {
 }
 
 void AtspiEvents::WindowEvent(const AccessibleNode& node, const char* member, const std::string& name) {
-    std::string event = std::string("window:") + member;
-    for (char& c : event) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string event = TextHelper::Lower(std::string("window:") + member);
     Emit(node, "Window", member, event, "", 0, 0, Data::String, name);
 }
