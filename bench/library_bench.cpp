@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,18 @@ namespace {
 
 constexpr int kWidth = 2000, kHeight = 1500, kRounds = 11;
 typedef std::vector<uint8_t> Bytes;
+
+// A decoded picture's pixels, left as the allocator gives them: a decoded
+// image is not cleared before the decoder writes it either.
+struct DecodedPixels {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+    void Allocate(size_t n) {
+        bytes.reset(new uint8_t[n]);
+        size = n;
+    }
+    uint8_t* At(size_t offset) { return bytes.get() + offset; }
+};
 
 double Now() { return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
 
@@ -94,7 +107,7 @@ Bytes PlainJpegEncode(const Bytes& rgb) {
     return file;
 }
 
-void PlainJpegDecode(const Bytes& file, Bytes& pixels) {
+void PlainJpegDecode(const Bytes& file, DecodedPixels& pixels) {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -102,9 +115,9 @@ void PlainJpegDecode(const Bytes& file, Bytes& pixels) {
     jpeg_mem_src(&cinfo, file.data(), file.size());
     jpeg_read_header(&cinfo, TRUE);
     jpeg_start_decompress(&cinfo);
-    pixels.resize(size_t(cinfo.output_width) * cinfo.output_height * 3);
+    pixels.Allocate(size_t(cinfo.output_width) * cinfo.output_height * 3);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = &pixels[size_t(cinfo.output_scanline) * cinfo.output_width * 3];
+        JSAMPROW row = pixels.At(size_t(cinfo.output_scanline) * cinfo.output_width * 3);
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
@@ -143,15 +156,15 @@ Bytes PlainPngEncode(const Bytes& rgb) {
     return out;
 }
 
-void PlainPngDecode(const Bytes& file, Bytes& pixels) {
+void PlainPngDecode(const Bytes& file, DecodedPixels& pixels) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     PngSource source{&file, 0};
     png_set_read_fn(png, &source, &PngRead);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    pixels.resize(size_t(width) * height * 3);
-    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, &pixels[size_t(y) * width * 3], nullptr);
+    pixels.Allocate(size_t(width) * height * 3);
+    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, pixels.At(size_t(y) * width * 3), nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
 }
 
@@ -221,18 +234,18 @@ Bytes PlainTiffEncode(const Bytes& rgb, uint16_t compression) {
     return memory.data;
 }
 
-void PlainTiffDecode(const Bytes& file, Bytes& pixels) {
+void PlainTiffDecode(const Bytes& file, DecodedPixels& pixels) {
     TiffMemory memory;
     memory.file = &file;
     TIFF* tif = TiffOpen(memory, "r");
     uint32_t width = 0, height = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
-    pixels.resize(size_t(width) * height * 3);
+    pixels.Allocate(size_t(width) * height * 3);
     tmsize_t strip = TIFFStripSize(tif);
     for (tstrip_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
         size_t offset = size_t(s) * size_t(strip);
-        TIFFReadEncodedStrip(tif, s, &pixels[offset], tmsize_t(std::min(size_t(strip), pixels.size() - offset)));
+        TIFFReadEncodedStrip(tif, s, pixels.At(offset), tmsize_t(std::min(size_t(strip), pixels.size - offset)));
     }
     TIFFClose(tif);
 }
@@ -269,7 +282,7 @@ int main() {
         DWORD type;
         DWORD option;
         std::function<Bytes()> encode;
-        std::function<void(const Bytes&, Bytes&)> decode;
+        std::function<void(const Bytes&, DecodedPixels&)> decode;
     } formats[] = {
         {"JPEG", RXIMAGE_FORMAT_JPG, 0, [&] { return PlainJpegEncode(rgb); }, PlainJpegDecode},
         {"PNG", RXIMAGE_FORMAT_PNG, 0, [&] { return PlainPngEncode(rgb); }, PlainPngDecode},
@@ -283,7 +296,7 @@ int main() {
         Bytes file = f.encode();
         char label[64];
         std::snprintf(label, sizeof(label), "%s decode", f.name);
-        // The plain call gets a fresh buffer each round, as a decoded image does.
+        // The plain call gets a fresh, uncleared buffer each round, as a decoded image does.
         Report(label, MedianTimes(
                           [&] {
                               RxImage decoded;
@@ -292,7 +305,7 @@ int main() {
                                   std::fprintf(stderr, "%s: %s\n", label, decoded.GetLastError());
                           },
                           [&] {
-                              Bytes pixels;
+                              DecodedPixels pixels;
                               f.decode(file, pixels);
                           }));
         std::snprintf(label, sizeof(label), "%s encode", f.name);
