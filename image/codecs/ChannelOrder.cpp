@@ -1,7 +1,7 @@
 #include "image/codecs/ChannelOrder.h"
 
 #if defined(__x86_64__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -26,9 +26,39 @@ __attribute__((target("ssse3"))) size_t SwapFives(const uint8_t* source, uint8_t
     return at + 15;
 }
 
-// The byte shuffle came with SSSE3, which some older 64-bit processors lack.
+// Twenty-one pixels at a time with one byte permutation across 64 bytes, in
+// the same overlapping steps: about four times the bytes of a step above.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t SwapTwentyOnes(const uint8_t* source, uint8_t* target,
+                                                                             size_t bytes) {
+    if (bytes < 64) return 0;
+    alignas(64) uint8_t order[64];
+    for (int i = 0; i < 63; i += 3) {
+        order[i] = uint8_t(i + 2);
+        order[i + 1] = uint8_t(i + 1);
+        order[i + 2] = uint8_t(i);
+    }
+    order[63] = 63;
+    const __m512i permutation = _mm512_load_si512(order);
+    size_t at = 0;
+    __m512i pixels = _mm512_loadu_si512(source);
+    for (; at + 63 + 64 <= bytes; at += 63) {
+        const __m512i next = _mm512_loadu_si512(source + at + 63);
+        _mm512_storeu_si512(target + at, _mm512_permutexvar_epi8(permutation, pixels));
+        pixels = next;
+    }
+    _mm512_storeu_si512(target + at, _mm512_permutexvar_epi8(permutation, pixels));
+    return at + 63;
+}
+
+// The byte shuffle came with SSSE3, which some older 64-bit processors lack;
+// the permutation across 64 bytes with AVX-512 VBMI, which many lack.
 bool CanShuffle() {
     static const bool can = __builtin_cpu_supports("ssse3");
+    return can;
+}
+
+bool CanPermute() {
+    static const bool can = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
     return can;
 }
 #endif
@@ -41,7 +71,10 @@ void SwapRedAndBlue(const uint8_t* source, uint8_t* target, size_t count) {
     const size_t bytes = count * 3;
     size_t at = 0;
 #if defined(__x86_64__)
-    if (CanShuffle()) at = SwapFives(source, target, bytes);
+    if (CanPermute())
+        at = SwapTwentyOnes(source, target, bytes);
+    else if (CanShuffle())
+        at = SwapFives(source, target, bytes);
 #endif
     for (; at < bytes; at += 3) {
         const uint8_t blue = source[at];

@@ -27,6 +27,7 @@ struct RxImageTIF::PageTags {
     uint16_t extraSamples = 0;
     uint16_t alphaKind = EXTRASAMPLE_UNSPECIFIED;  // of the first extra sample
     uint16_t planar = PLANARCONFIG_CONTIG;
+    uint16_t fillOrder = FILLORDER_MSB2LSB;
     bool tiled = false;
     std::shared_ptr<const LabToSrgb> lab;  // for CIE L*a*b* pages
 };
@@ -181,6 +182,7 @@ void RxImageTIF::DecodePage(TiffFileClient& client) {
         if (extraCount > 0) tags.alphaKind = extraKinds[0];
     }
     TIFFGetField(tif, TIFFTAG_PLANARCONFIG, &tags.planar);
+    TIFFGetField(tif, TIFFTAG_FILLORDER, &tags.fillOrder);
     tags.tiled = TIFFIsTiled(tif) != 0;
     if (tags.photometric == PHOTOMETRIC_CIELAB || tags.photometric == PHOTOMETRIC_ICCLAB) {
         float* white = nullptr;
@@ -431,6 +433,25 @@ void RxImageTIF::TurnStrip(BYTE* strip, uint32_t rows, size_t rowBytes, uint32_t
     }
 }
 
+// An uncompressed colour strip of a file in memory is turned straight from
+// the file into its rows, one pass instead of a copy and a turn. False, with
+// nothing done, where libtiff must read the strip: a file elsewhere, bits to
+// reverse, or a strip that is short or reaches past the end, which libtiff
+// then reports.
+bool RxImageTIF::TurnStoredStrip(TiffFileClient& client, const PageTags& tags, uint32_t strip, uint32_t top,
+                                 uint32_t rows, size_t rowBytes) {
+    if (tags.compression != COMPRESSION_NONE || tags.fillOrder != FILLORDER_MSB2LSB) return false;
+    TIFF* tif = client.Handle();
+    const uint64_t stored = TIFFGetStrileByteCount(tif, strip);
+    if (stored < uint64_t(rowBytes) * rows) return false;
+    const uint8_t* source = client.MappedBytes(TIFFGetStrileOffset(tif, strip), stored);
+    if (!source) return false;
+    for (uint32_t r = 0; r < rows; ++r)
+        ChannelOrder::SwapRedAndBlue(source + size_t(r) * rowBytes,
+                                     info.bits + size_t(tags.height - 1 - top - r) * info.effWidth, tags.width);
+    return true;
+}
+
 // Strips, or tiles gathered into strips a tile high (TileToStrip), read row
 // by row.
 void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
@@ -466,10 +487,11 @@ void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
         uint32_t rows = tags.height - top < bandRows ? tags.height - top : bandRows;
         if (intoPlace) {
             ThrowIfCancelled();
+            const tstrip_t strip = TIFFComputeStrip(tif, top, 0);
+            if (TurnStoredStrip(client, tags, strip, top, rows, rowBytes)) continue;
             // The strip's rows, top first, fill the picture's rows top + rows - 1 up to top.
             BYTE* target = info.bits + size_t(tags.height - top - rows) * info.effWidth;
-            if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), target, tmsize_t(rowBytes * rows)) < 0)
-                throw CodecError(kCorrupted);
+            if (TIFFReadEncodedStrip(tif, strip, target, tmsize_t(rowBytes * rows)) < 0) throw CodecError(kCorrupted);
             TurnStrip(target, rows, rowBytes, tags.width, band);
             continue;
         }

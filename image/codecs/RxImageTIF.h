@@ -46,6 +46,8 @@ private:
     static bool ReadsDirectColour(const PageTags& tags);
     void ReadDirectColour(TiffFileClient& client, const PageTags& tags);
     void ReadBands(TiffFileClient& client, const PageTags& tags);
+    bool TurnStoredStrip(TiffFileClient& client, const PageTags& tags, uint32_t strip, uint32_t top, uint32_t rows,
+                         size_t rowBytes);
     static void TurnStrip(BYTE* strip, uint32_t rows, size_t rowBytes, uint32_t width, std::vector<uint8_t>& spare);
     void TileToStrip(TIFF* tif, const PageTags& tags, uint32_t top, uint32_t rows, uint32_t tileWidth,
                      std::vector<uint8_t>& tile, std::vector<uint8_t>& band, size_t rowBytes);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "image/RxFile.h"
+#include "image/RxMemFile.h"
 
 namespace {
 
@@ -123,7 +124,34 @@ toff_t TiffFileClient::SizeProc(thandle_t handle) {
     return size > client->m_base ? toff_t(size - client->m_base) : 0;
 }
 
-int TiffFileClient::MapProc(thandle_t, void**, toff_t*) { return 0; }
+// A file in memory is read where it lies: libtiff then decodes strips from
+// it instead of copying each into a buffer of its own first. Other files are
+// read through ReadProc.
+int TiffFileClient::MapProc(thandle_t handle, void** base, toff_t* size) {
+    const uint8_t* bytes = nullptr;
+    uint64_t length = 0;
+    if (!ClientOf(handle)->InMemory(&bytes, &length)) return 0;
+    *base = const_cast<uint8_t*>(bytes);
+    *size = toff_t(length);
+    return 1;
+}
+
+bool TiffFileClient::InMemory(const uint8_t** bytes, uint64_t* length) const {
+    RxMemFile* memory = dynamic_cast<RxMemFile*>(m_file);
+    if (!memory || !memory->Data()) return false;
+    const int32_t size = memory->Size();
+    if (size <= m_base) return false;
+    *bytes = memory->Data() + m_base;
+    *length = uint64_t(size - m_base);
+    return true;
+}
+
+const uint8_t* TiffFileClient::MappedBytes(uint64_t offset, uint64_t length) const {
+    const uint8_t* bytes = nullptr;
+    uint64_t size = 0;
+    if (!InMemory(&bytes, &size) || offset > size || length > size - offset) return nullptr;
+    return bytes + offset;
+}
 
 void TiffFileClient::UnmapProc(thandle_t, void*, toff_t) {}
 

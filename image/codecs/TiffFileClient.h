@@ -35,6 +35,9 @@ public:
     void Release();
 
     TIFF* Handle() const { return m_tif; }
+    // The TIFF's bytes [offset, offset + length) where they lie, for a file
+    // in memory; nullptr for other files and for a range past the end.
+    const uint8_t* MappedBytes(uint64_t offset, uint64_t length) const;
     const std::string& LastError() const { return m_lastError; }
 
 private:
@@ -48,6 +51,8 @@ private:
     static int KeepError(TIFF* tif, void* user, const char* module, const char* format, va_list args);
     static int IgnoreWarning(TIFF* tif, void* user, const char* module, const char* format, va_list args);
 
+    // The TIFF's bytes, when the file is a block in memory.
+    bool InMemory(const uint8_t** bytes, uint64_t* length) const;
     // The position inside the TIFF, or -1 when the file cannot tell it.
     int64_t Position() const;
     void Remember(int64_t at, const uint8_t* bytes, size_t size);

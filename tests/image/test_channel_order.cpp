@@ -12,8 +12,9 @@ namespace {
 constexpr uint8_t kGuard = 0xA5;
 
 TEST(ChannelOrder, SwapsTheFirstAndThirdByteOfEveryPixelAndNothingAfter) {
-    // Counts below, at and around the sixteen bytes worked on at a time.
-    for (size_t count : {0u, 1u, 4u, 5u, 6u, 10u, 11u, 15u, 16u, 2000u, 2001u}) {
+    // Counts below, at and around the sixteen or sixty-four bytes worked on
+    // at a time, whichever the processor offers.
+    for (size_t count : {0u, 1u, 4u, 5u, 6u, 10u, 11u, 15u, 16u, 20u, 21u, 22u, 42u, 43u, 2000u, 2001u}) {
         std::vector<uint8_t> source(count * 3 + 16, kGuard);
         for (size_t i = 0; i < count * 3; ++i) source[i] = uint8_t(i * 7 + 3);
         std::vector<uint8_t> copied(source.size(), kGuard);
