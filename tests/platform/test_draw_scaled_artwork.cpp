@@ -19,6 +19,7 @@
 #include "platform/drawing/formats/IconDecoder.h"
 #include "platform/drawing/formats/ImageScaler.h"
 #include "platform/drivers/sdl/SdlCursors.h"
+#include "resources/ResourceIds.h"
 #include "test_draw_support.h"
 
 using drawtest::BmpFile;
@@ -41,13 +42,17 @@ struct Picture {
 };
 
 const Picture kBitmaps[] = {
-    {"bitmap-1003-tabs", 1003, 48, 17, true},        {"bitmap-1004-banner", 1004, 668, 84, false},
-    {"bitmap-1006-fill-solid", 1006, 80, 42, false}, {"bitmap-1007-fill-outline", 1007, 80, 42, false},
-    {"bitmap-1008-width-kept", 1008, 80, 42, false}, {"bitmap-1009-width-thin", 1009, 80, 42, false},
-    {"bitmap-1010-convert", 1010, 20, 16, true},     {"bitmap-1012-about", 1012, 63, 67, false},
-    {"bitmap-134-help", 134, 14, 16, true},
+    {"bitmap-1003-tabs", IDB_TABS, 48, 17, true},
+    {"bitmap-1004-banner", IDB_BANNER, 668, 84, false},
+    {"bitmap-1006-fill-solid", IDB_FILL_SOLID, 80, 42, false},
+    {"bitmap-1007-fill-outline", IDB_FILL_OUTLINE, 80, 42, false},
+    {"bitmap-1008-width-kept", IDB_WIDTH_KEPT, 80, 42, false},
+    {"bitmap-1009-width-thin", IDB_WIDTH_THIN, 80, 42, false},
+    {"bitmap-1010-convert", IDB_CONVERT, 20, 16, true},
+    {"bitmap-1012-about", IDB_ABOUT, 63, 67, false},
+    {"bitmap-134-help", IDB_HELP, 14, 16, true},
 };
-constexpr UINT kNextIcon = 1000, kPreviousIcon = 1001, kHandCursor = 1002;
+constexpr UINT kNextIcon = IDI_NEXT_PAGE, kPreviousIcon = IDI_PREVIOUS_PAGE, kHandCursor = IDC_POINTING_HAND;
 
 int AtScale(int length, int percent) { return (length * percent + 50) / 100; }
 
