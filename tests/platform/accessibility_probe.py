@@ -80,7 +80,7 @@ def showing(node):
 
 
 def find(app, ident):
-    """The object with an id; "ID@ROLE" looks inside the showing object of
+    """The object with an id, or "ROLE:NAME"; "ID@ROLE" looks inside the showing object of
     that role (a message box's OK button is not the window's)."""
     ident, _, role = ident.partition("@")
     if role:
@@ -89,7 +89,12 @@ def find(app, ident):
             sys.exit("no showing %s" % role)
         app = scopes[-1]
     # Identifiers repeat across the pages of a window: the showing one.
-    matches = [n for _, n in walk(app) if n.get_accessible_id() == ident]
+    # Objects without one (tabs, menu entries) go by "ROLE:NAME".
+    role_name = ident.partition(":")
+    if role_name[1]:
+        matches = [n for _, n in walk(app) if (n.get_role_name(), n.get_name()) == (role_name[0], role_name[2])]
+    else:
+        matches = [n for _, n in walk(app) if n.get_accessible_id() == ident]
     for node in matches:
         if showing(node):
             return node

@@ -264,6 +264,42 @@ TEST_F(ScreenReaderTest, ChoosingARadioButtonAndTypingAreAnnouncedAsStateTextAnd
               (std::vector<std::string>{"object:text-changed:insert|1015|0|1,3", "object:text-caret-moved|1015|3|0"}));
 }
 
+TEST_F(ScreenReaderTest, TheAdvancedTabShowsItsPageWithCheckBoxesAndRadioButtons) {
+    ASSERT_TRUE(session.StartAccessibilityBus()) << session.Logs();
+    ASSERT_TRUE(StartHost());
+    ASSERT_EQ(Probe({"press", "page tab:Advanced"}), std::vector<std::string>{"pressed=True"});
+    std::map<std::string, Seen> tree;
+    ASSERT_TRUE(WaitUntil([&] { return (tree = Tree()).count("page:1023") != 0; }, 30000));
+    struct Row {
+        const char* key;
+        const char* role;
+        const char* name;
+        const char* states;
+    };
+    const Row rows[] = {
+        {"tab:General", "page tab", "General", "enabled,selectable,sensitive,showing,visible"},
+        {"tab:Advanced", "page tab", "Advanced", "enabled,focused,selectable,selected,sensitive,showing,visible"},
+        {"page:1005", "text",
+         "Output scale:", "editable,enabled,focusable,selectable-text,sensitive,showing,single-line,visible"},
+        {"page:1023", "check box", "Scale to Fit", "checkable,enabled,focusable,sensitive,showing,visible"},
+        {"page:1024", "radio button", "Solid Entity", "checkable,checked,enabled,focusable,sensitive,showing,visible"},
+        {"page:1020", "radio button", "Outline", "checkable,enabled,focusable,sensitive,showing,visible"},
+        {"page:1026", "radio button", "Yes", "checkable,checked,enabled,focusable,sensitive,showing,visible"},
+        {"page:1027", "radio button", "No", "checkable,enabled,focusable,sensitive,showing,visible"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        const auto seen = tree.find(row.key);
+        ASSERT_NE(seen, tree.end());
+        EXPECT_EQ(seen->second.role, row.role);
+        EXPECT_EQ(seen->second.name, row.name);
+        EXPECT_EQ(seen->second.states, row.states);
+    }
+    // The check box pressed by the reader is heard checked.
+    EXPECT_EQ(Probe({"watch", "1", "object:state-changed:checked", "press", "1023"}),
+              std::vector<std::string>{"object:state-changed:checked|1023|1|0"});
+}
+
 TEST_F(ScreenReaderTest, ControlsLieWhereTheScreenShowsThemAtTheDisplaysScale) {
     // The desktop asks for 150 %: what the reader reports grows with the window.
     ASSERT_TRUE(x.SetResources("Xft.dpi:\t144\n"));
