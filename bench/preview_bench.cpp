@@ -42,6 +42,7 @@
 #include "resources/ConverterResources.h"
 #include "resources/ResourceIds.h"
 #include "tests/hostile/HostilePdfPages.h"
+#include "tests/hostile/ProcessStatus.h"
 #include "tests/preview/ScannedSheet.h"
 
 extern char** environ;
@@ -271,15 +272,6 @@ double RunProgram(const std::vector<std::string>& arguments, double& processorSe
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Seconds(start) : -1;
 }
 
-uint64_t StatusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, prefix.size(), prefix) == 0) return std::stoull(line.substr(prefix.size())) * 1024;
-    return 0;
-}
-
 // A first preview in a child of its own, so that the resident memory it
 // adds to the idle process is its own: the child sets up the library and its
 // fonts as the window's first page does. A page that runs past
@@ -295,7 +287,7 @@ std::optional<FirstPreview> MeasureInChild(const std::string& pdf, const std::st
         Pane pane;
         WindowManager::Instance().PaintAll();
         const uint64_t idle = StatusBytes("VmRSS");
-        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+        ResetResidentPeak();
         FirstPreview figures = ShowFirstPage(pane, pdf, image);
         figures.memory = double(StatusBytes("VmHWM")) - double(idle);
         if (write(fds[1], &figures, sizeof figures) != ssize_t(sizeof figures)) _exit(1);

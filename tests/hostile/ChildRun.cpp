@@ -4,12 +4,13 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/hostile/ProcessStatus.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HOSTILE_ASAN 1
@@ -40,21 +41,6 @@ void OnMalloc(const volatile void*, size_t) {
     }
 }
 void OnFree(const volatile void*) {}
-#endif
-
-#ifndef HOSTILE_ASAN
-// A field of /proc/self/status in bytes ("VmHWM", "VmSize"); 0 when absent.
-uint64_t StatusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, prefix.size(), prefix) == 0) return std::stoull(line.substr(prefix.size())) * 1024;
-    return 0;
-}
-
-// Lets the resident peak start again from the current size.
-void ResetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 #endif
 
 void WriteAll(int fd, const std::string& bytes) {

@@ -169,6 +169,21 @@ struct DeviceTest : ::testing::Test {
         return rgb;
     }
 
+    // Page 1 of the file at `dpi` through the library's own device and
+    // through the bounded one, which reports to `watch`; both of one size.
+    static void RenderBoth(const std::string& path, double dpi, RenderWatch& watch, std::vector<uint8_t>& library,
+                           std::vector<uint8_t>& bounded) {
+        SplashColor paper = {255, 255, 255};
+        SplashOutputDev plainDevice(splashModeRGB8, 1, false, paper, true);
+        BoundedSplashOutputDev boundedDevice(splashModeRGB8, 1, false, paper, true);
+        boundedDevice.SetWatch(&watch);
+        int width = 0, height = 0, boundedWidth = 0, boundedHeight = 0;
+        library = Render(path, plainDevice, dpi, width, height);
+        bounded = Render(path, boundedDevice, dpi, boundedWidth, boundedHeight);
+        ASSERT_EQ(boundedWidth, width);
+        ASSERT_EQ(boundedHeight, height);
+    }
+
     TempFolder folder;
 };
 
@@ -182,16 +197,9 @@ TEST_F(DeviceTest, PathFilledInBandsLooksAsFilledInOnePass) {
         page.content += std::to_string(10 + (i * 37) % 590) + (i % 2 ? " 10" : " 780") + " l\n";
     page.content += "f\n";
     WritePdf(folder.File("zigzag.pdf"), {page});
-    SplashColor paper = {255, 255, 255};
-    SplashOutputDev plain(splashModeRGB8, 1, false, paper, true);
-    BoundedSplashOutputDev bounded(splashModeRGB8, 1, false, paper, true);
     RenderWatch watch;
-    bounded.SetWatch(&watch);
-    int width = 0, height = 0, boundedWidth = 0, boundedHeight = 0;
-    const std::vector<uint8_t> once = Render(folder.File("zigzag.pdf"), plain, 60, width, height);
-    const std::vector<uint8_t> banded = Render(folder.File("zigzag.pdf"), bounded, 60, boundedWidth, boundedHeight);
-    ASSERT_EQ(boundedWidth, width);
-    ASSERT_EQ(boundedHeight, height);
+    std::vector<uint8_t> once, banded;
+    ASSERT_NO_FATAL_FAILURE(RenderBoth(folder.File("zigzag.pdf"), 60, watch, once, banded));
     // Each segment crosses the rows of 770 points, four scanlines a row.
     const uint64_t crossings = uint64_t(kSegments) * uint64_t(770 * 60 / 72) * 4;
     ASSERT_GT(crossings, BoundedSplashOutputDev::kCrossingsPerPass) << "the fixture needs several bands";
@@ -260,16 +268,9 @@ TEST_F(DeviceTest, ImagesReadDownLookAsTheLibraryDrawsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder::Write(folder.File("image.pdf"), c.pdf);
-        SplashColor paper = {255, 255, 255};
-        SplashOutputDev plain(splashModeRGB8, 1, false, paper, true);
-        BoundedSplashOutputDev bounded(splashModeRGB8, 1, false, paper, true);
         RenderWatch watch;
-        bounded.SetWatch(&watch);
-        int width = 0, height = 0, boundedWidth = 0, boundedHeight = 0;
-        const std::vector<uint8_t> library = Render(folder.File("image.pdf"), plain, 41, width, height);
-        const std::vector<uint8_t> reduced = Render(folder.File("image.pdf"), bounded, 41, boundedWidth, boundedHeight);
-        ASSERT_EQ(boundedWidth, width);
-        ASSERT_EQ(boundedHeight, height);
+        std::vector<uint8_t> library, reduced;
+        ASSERT_NO_FATAL_FAILURE(RenderBoth(folder.File("image.pdf"), 41, watch, library, reduced));
         // Both average the same pixels; they may differ by a rounding and at
         // the edges of a shape by a pixel's share.
         long difference = 0;
