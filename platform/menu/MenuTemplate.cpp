@@ -2,6 +2,7 @@
 
 #include "platform/GdiDefs.h"
 #include "platform/drawing/ResourceTable.h"
+#include "platform/drawing/formats/LittleEndian.h"
 #include "platform/menu/CMenu.h"
 
 namespace {
@@ -12,7 +13,7 @@ public:
 
     bool Word(UINT* value) {
         if (size_ - pos_ < 2) return false;
-        *value = UINT(data_[pos_]) | (UINT(data_[pos_ + 1]) << 8);
+        *value = LittleEndian::U16(data_ + pos_);
         pos_ += 2;
         return true;
     }
