@@ -61,6 +61,22 @@ CRect RectIn(const AccessibleNode& node, uint32_t coordType) {
     return rect;
 }
 
+// The answer to a question for a node's place (x, y) or extents (x, y,
+// width, height) in the coordinates the call names; false when the call
+// names none.
+bool WritePlace(DBusMessage* call, const AccessibleNode& node, bool withSize, AtspiWriter& writer) {
+    dbus_uint32_t coordType = 0;
+    if (!AtspiReader::Arguments(call, DBUS_TYPE_UINT32, &coordType)) return false;
+    const CRect rect = RectIn(node, coordType);
+    if (!withSize) {
+        writer.Int(rect.left).Int(rect.top);
+        return true;
+    }
+    writer.Container(DBUS_TYPE_STRUCT, nullptr,
+                     [&](AtspiWriter& box) { box.Int(rect.left).Int(rect.top).Int(rect.Width()).Int(rect.Height()); });
+    return true;
+}
+
 CPoint ScreenPoint(const AccessibleNode& node, int x, int y, uint32_t coordType) {
     const CRect rect = AccessibleView::ScreenRect(node);
     const CRect measured = RectIn(node, coordType);
@@ -348,16 +364,8 @@ DBusMessage* AtspiServer::Component(DBusMessage* call, const AccessibleNode& nod
     dbus_int32_t x = 0, y = 0;
     dbus_uint32_t coordType = 0;
     if (member == "GetExtents" || member == "GetPosition") {
-        if (!AtspiReader::Arguments(call, DBUS_TYPE_UINT32, &coordType))
+        if (!WritePlace(call, node, member == "GetExtents", writer))
             return dbus_message_unref(reply), BadArguments(call);
-        const CRect rect = RectIn(node, coordType);
-        if (member == "GetPosition") {
-            writer.Int(rect.left).Int(rect.top);
-        } else {
-            writer.Container(DBUS_TYPE_STRUCT, nullptr, [&](AtspiWriter& box) {
-                box.Int(rect.left).Int(rect.top).Int(rect.Width()).Int(rect.Height());
-            });
-        }
     } else if (member == "GetSize") {
         const CRect rect = AccessibleView::ScreenRect(node);
         writer.Int(rect.Width()).Int(rect.Height());
@@ -479,18 +487,9 @@ DBusMessage* AtspiServer::Selection(DBusMessage* call, const AccessibleNode& nod
 DBusMessage* AtspiServer::Image(DBusMessage* call, const AccessibleNode& node, const std::string& member) {
     DBusMessage* reply = dbus_message_new_method_return(call);
     AtspiWriter writer(reply);
-    dbus_uint32_t coordType = 0;
     if (member == "GetImageExtents" || member == "GetImagePosition") {
-        if (!AtspiReader::Arguments(call, DBUS_TYPE_UINT32, &coordType))
+        if (!WritePlace(call, node, member == "GetImageExtents", writer))
             return dbus_message_unref(reply), BadArguments(call);
-        const CRect rect = RectIn(node, coordType);
-        if (member == "GetImagePosition") {
-            writer.Int(rect.left).Int(rect.top);
-        } else {
-            writer.Container(DBUS_TYPE_STRUCT, nullptr, [&](AtspiWriter& box) {
-                box.Int(rect.left).Int(rect.top).Int(rect.Width()).Int(rect.Height());
-            });
-        }
     } else if (member == "GetImageSize") {
         const CRect rect = AccessibleView::ScreenRect(node);
         writer.Int(rect.Width()).Int(rect.Height());

@@ -121,6 +121,24 @@ protected:
         return CpuTicksOfHost() - before;
     }
 
+    struct Row {
+        const char* key;
+        const char* role;
+        const char* name;
+        const char* states;
+    };
+    // Each row's object is in the tree with that role, name and states.
+    static void ExpectRows(const std::map<std::string, Seen>& tree, const std::vector<Row>& rows) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.key);
+            const auto seen = tree.find(row.key);
+            ASSERT_NE(seen, tree.end());
+            EXPECT_EQ(seen->second.role, row.role);
+            EXPECT_EQ(seen->second.name, row.name);
+            EXPECT_EQ(seen->second.states, row.states);
+        }
+    }
+
     DesktopSession session;
 };
 
@@ -128,14 +146,8 @@ TEST_F(ScreenReaderTest, TheWindowIsADialogHoldingEveryControlWithRoleNameAndSta
     ASSERT_TRUE(session.StartAccessibilityBus()) << session.Logs();
     ASSERT_TRUE(StartHost());
     const std::map<std::string, Seen> tree = Tree();
-    struct Row {
-        const char* key;
-        const char* role;
-        const char* name;
-        const char* states;
-    };
     const std::string shown = "enabled,sensitive,showing,visible";
-    const Row rows[] = {
+    const std::vector<Row> rows = {
         {"window:dialog", "dialog", kConverterCaption, "active,enabled,modal,sensitive,showing,visible"},
         {"2", "push button", "Exit", "enabled,focusable,sensitive,showing,visible"},
         {"1", "push button", "Convert", "enabled,focusable,is-default,sensitive,showing,visible"},
@@ -171,14 +183,7 @@ TEST_F(ScreenReaderTest, TheWindowIsADialogHoldingEveryControlWithRoleNameAndSta
         {"page:label:Enter page numbers and/or page ranges separated by commas, for example, 1,3,5-12", "label",
          "Enter page numbers and/or page ranges separated by commas, for example, 1,3,5-12", shown.c_str()},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.key);
-        const auto seen = tree.find(row.key);
-        ASSERT_NE(seen, tree.end());
-        EXPECT_EQ(seen->second.role, row.role);
-        EXPECT_EQ(seen->second.name, row.name);
-        EXPECT_EQ(seen->second.states, row.states);
-    }
+    ExpectRows(tree, rows);
     // The two hidden pages are there too, neither showing.
     size_t panels = 0;
     for (const auto& entry : tree) panels += entry.second.role == "panel";
@@ -270,13 +275,7 @@ TEST_F(ScreenReaderTest, TheAdvancedTabShowsItsPageWithCheckBoxesAndRadioButtons
     ASSERT_EQ(Probe({"press", "page tab:Advanced"}), std::vector<std::string>{"pressed=True"});
     std::map<std::string, Seen> tree;
     ASSERT_TRUE(WaitUntil([&] { return (tree = Tree()).count("page:1023") != 0; }, 30000));
-    struct Row {
-        const char* key;
-        const char* role;
-        const char* name;
-        const char* states;
-    };
-    const Row rows[] = {
+    const std::vector<Row> rows = {
         {"tab:General", "page tab", "General", "enabled,selectable,sensitive,showing,visible"},
         {"tab:Advanced", "page tab", "Advanced", "enabled,focused,selectable,selected,sensitive,showing,visible"},
         {"page:1005", "text",
@@ -287,14 +286,7 @@ TEST_F(ScreenReaderTest, TheAdvancedTabShowsItsPageWithCheckBoxesAndRadioButtons
         {"page:1026", "radio button", "Yes", "checkable,checked,enabled,focusable,sensitive,showing,visible"},
         {"page:1027", "radio button", "No", "checkable,enabled,focusable,sensitive,showing,visible"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.key);
-        const auto seen = tree.find(row.key);
-        ASSERT_NE(seen, tree.end());
-        EXPECT_EQ(seen->second.role, row.role);
-        EXPECT_EQ(seen->second.name, row.name);
-        EXPECT_EQ(seen->second.states, row.states);
-    }
+    ExpectRows(tree, rows);
     // The check box pressed by the reader is heard checked.
     EXPECT_EQ(Probe({"watch", "1", "object:state-changed:checked", "press", "1023"}),
               std::vector<std::string>{"object:state-changed:checked|1023|1|0"});
