@@ -791,7 +791,7 @@ void RxImageGIF::compressNONE(int initBits) {
     output(endCode);
 }
 
-void RxImageGIF::cl_hash() { std::fill(stringTable.begin(), stringTable.end(), 0u); }
+void RxImageGIF::cl_hash() { std::fill(hashTable.begin(), hashTable.end(), 0); }
 
 void RxImageGIF::compressLZW(int initBits) {
     static const CodeLabels labels;
@@ -799,8 +799,11 @@ void RxImageGIF::compressLZW(int initBits) {
     // A slot holds a string's index (<< 24), its prefix's label (<< 12) and
     // its own label in one word, so the search for the string that goes on
     // is one load and its label one mask; 0 is an empty slot.
-    stringTable.assign(kHashSlots, 0u);
-    uint32_t* const slots = stringTable.data();
+    // The slots live in hashTable, whose type the installed header fixes (as
+    // it fixes the class's size; codeTable stays unused); an int32_t word is
+    // read and written as the uint32_t it stores.
+    hashTable.assign(kHashSlots, 0);
+    uint32_t* const slots = reinterpret_cast<uint32_t*>(hashTable.data());
     int tableNext = clearCode + 2;
     output(clearCode);
     bool started = false;

@@ -92,5 +92,6 @@ private:
     int bitCount = 0;
     BYTE packet[256];
     int packetLength = 0;
-    std::vector<uint32_t> stringTable;
+    std::vector<int32_t> hashTable;
+    std::vector<uint16_t> codeTable;
 };
