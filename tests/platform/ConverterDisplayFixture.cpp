@@ -158,28 +158,35 @@ std::string ConverterDisplayFixture::At(const Rect& r, int dx, int dy) const {
     return std::to_string(origin.first + r.CenterX() + dx) + " " + std::to_string(origin.second + r.CenterY() + dy);
 }
 
-std::vector<uint32_t> ConverterDisplayFixture::SnapshotClient(const std::string& png, const Rect& client) {
-    std::vector<uint32_t> pixels;
-    const int w = client.Width(), h = client.Height();
+bool ConverterDisplayFixture::ReadSnapshot(const std::string& png, SnapshotPixels& image) {
     const std::string raw = png + ".rgb";
     const std::string convert =
         "/usr/bin/python3 -c 'import sys; from PIL import Image; i = Image.open(sys.argv[1]).convert(\"RGB\"); "
         "open(sys.argv[2], \"wb\").write(i.tobytes()); print(i.size[0], i.size[1])' '" +
         png + "' '" + raw + "'";
     FILE* sizes = popen(convert.c_str(), "r");
-    int width = 0, height = 0;
-    const bool read = sizes && std::fscanf(sizes, "%d %d", &width, &height) == 2;
+    const bool read = sizes && std::fscanf(sizes, "%d %d", &image.width, &image.height) == 2;
     if (sizes) pclose(sizes);
-    const std::string rgb = ReadFile(raw);
+    image.rgb = ReadFile(raw);
+    return read && image.width > 0 && image.height > 0 &&
+           image.rgb.size() == size_t(image.width) * size_t(image.height) * 3;
+}
+
+uint32_t ConverterDisplayFixture::SnapshotPixels::At(int x, int y) const {
+    const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
+    return uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 | uint32_t(uint8_t(rgb[at + 2]));
+}
+
+std::vector<uint32_t> ConverterDisplayFixture::SnapshotClient(const std::string& png, const Rect& client) {
+    std::vector<uint32_t> pixels;
+    SnapshotPixels image;
+    const int w = client.Width(), h = client.Height();
+    if (!ReadSnapshot(png, image)) return pixels;
     // The frame is as wide at the sides as below.
-    const int left = (width - w) / 2, top = height - h - left;
-    if (!read || left < 0 || top < 0 || rgb.size() != size_t(width) * size_t(height) * 3) return pixels;
+    const int left = (image.width - w) / 2, top = image.height - h - left;
+    if (left < 0 || top < 0) return pixels;
     for (int row = 0; row < h; ++row)
-        for (int column = 0; column < w; ++column) {
-            const size_t at = (size_t(row + top) * size_t(width) + size_t(column + left)) * 3;
-            pixels.push_back(uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 |
-                             uint32_t(uint8_t(rgb[at + 2])));
-        }
+        for (int column = 0; column < w; ++column) pixels.push_back(image.At(column + left, row + top));
     return pixels;
 }
 
@@ -204,42 +211,26 @@ bool ConverterDisplayFixture::LocateSnapshot(const std::string& png, const Rect&
 }
 
 int ConverterDisplayFixture::DifferingFromSnapshot(const std::string& png, const Rect& client, Rect area) {
-    const std::string raw = png + ".rgb";
-    const std::string convert =
-        "/usr/bin/python3 -c 'import sys; from PIL import Image; i = Image.open(sys.argv[1]).convert(\"RGB\"); "
-        "open(sys.argv[2], \"wb\").write(i.tobytes()); print(i.size[0], i.size[1])' '" +
-        png + "' '" + raw + "'";
-    FILE* sizes = popen(convert.c_str(), "r");
-    int width = 0, height = 0;
-    if (!sizes || std::fscanf(sizes, "%d %d", &width, &height) != 2) {
-        if (sizes) pclose(sizes);
-        return -1;
-    }
-    pclose(sizes);
-    const std::string rgb = ReadFile(raw);
+    SnapshotPixels image;
+    if (!ReadSnapshot(png, image)) return -1;
     const int w = client.Width(), h = client.Height();
     if (area.right <= area.left) {
         // The window alone: the frame is as wide at the sides as below.
         area = Rect{0, 0, w, h};
-        frameLeft = (width - w) / 2;
-        frameTop = height - h - frameLeft;
+        frameLeft = (image.width - w) / 2;
+        frameTop = image.height - h - frameLeft;
     }
     const int aw = area.Width(), ah = area.Height();
-    if (frameLeft < 0 || frameTop < 0 || rgb.size() != size_t(width) * size_t(height) * 3 ||
-        frameLeft + area.left < 0 || frameTop + area.top < 0 || frameLeft + area.right > width ||
-        frameTop + area.bottom > height)
+    if (frameLeft < 0 || frameTop < 0 || frameLeft + area.left < 0 || frameTop + area.top < 0 ||
+        frameLeft + area.right > image.width || frameTop + area.bottom > image.height)
         return -1;
     const std::vector<uint32_t> screen = x.Pixels(origin.first + area.left, origin.second + area.top, aw, ah);
     if (screen.size() != size_t(aw) * size_t(ah)) return -1;
     int differing = 0;
     for (int row = 0; row < ah; ++row)
-        for (int column = 0; column < aw; ++column) {
-            const size_t at =
-                (size_t(row + area.top + frameTop) * size_t(width) + size_t(column + area.left + frameLeft)) * 3;
-            const uint32_t pixel =
-                uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 | uint32_t(uint8_t(rgb[at + 2]));
-            differing += pixel != screen[size_t(row) * size_t(aw) + size_t(column)];
-        }
+        for (int column = 0; column < aw; ++column)
+            differing += image.At(column + area.left + frameLeft, row + area.top + frameTop) !=
+                         screen[size_t(row) * size_t(aw) + size_t(column)];
     return differing;
 }
 

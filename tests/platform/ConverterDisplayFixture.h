@@ -71,6 +71,13 @@ protected:
     // arguments.
     std::string At(const Rect& r, int dx = 0, int dy = 0) const;
 
+    // An offscreen snapshot's pixels, 8-bit red, green, blue a pixel.
+    struct SnapshotPixels {
+        int width = 0, height = 0;
+        std::string rgb;
+        uint32_t At(int x, int y) const;  // 0xRRGGBB
+    };
+    static bool ReadSnapshot(const std::string& png, SnapshotPixels& image);
     // The client area (`client`'s size) of an offscreen snapshot, which
     // adds the framework's frame around it, row by row (0xRRGGBB); empty
     // when it cannot be read.

@@ -137,6 +137,23 @@ protected:
         return dialog_.DoModal();
     }
 
+    // Keys typed in the list (reached with Shift+Tab from the name edit) and
+    // what they lead to: the file chosen, or the folder shown at cancel.
+    struct ListKeys {
+        std::string keys;
+        INT_PTR result;
+        std::string pathOrFolder;
+    };
+    void ExpectListKeys(const std::vector<ListKeys>& cases) {
+        for (const ListKeys& c : cases) {
+            ProbedDialog dialog;
+            dialog.SetInitialFolder(root_);
+            driver_->LoadScriptText("key Shift+Tab\n" + c.keys);
+            EXPECT_EQ(dialog.DoModal(), c.result) << c.keys;
+            EXPECT_EQ(c.result == IDOK ? dialog.GetPathName() : dialog.GetFolder(), c.pathOrFolder) << c.keys;
+        }
+    }
+
     std::string root_;
     std::ostringstream log_;
     OffscreenDriver* driver_ = nullptr;
@@ -216,27 +233,14 @@ TEST_F(BuiltinDialogTest, CancelButtonEscapeAndClosingChangeNothing) {
 }
 
 TEST_F(BuiltinDialogTest, KeyboardWalksTheList) {
-    // Shift+Tab reaches the list from the name edit.
-    struct Case {
-        const char* keys;
-        INT_PTR result;
-        std::string pathOrFolder;
-    };
-    const Case cases[] = {
+    ExpectListKeys({
         {"key End\nkey Enter\n", IDOK, root_ + "/c.Pdf"},
         {"key Home\nkey Down\nkey Down\nkey Enter\nkey Escape\n", IDCANCEL, root_ + "/sub"},
         {"key Home\nkey Enter\nkey Escape\n", IDCANCEL, FolderListing::Parent(root_)},
         {"key Down\nkey PageDown\nkey PageUp\nkey Down\nkey Enter\nkey Escape\n", IDCANCEL, root_ + "/linked"},
         {"key z\nkey Enter\nkey Escape\n", IDCANCEL, root_ + "/Zeta"},
         {"key Backspace\nkey Escape\n", IDCANCEL, FolderListing::Parent(root_)},
-    };
-    for (const Case& c : cases) {
-        ProbedDialog dialog;
-        dialog.SetInitialFolder(root_);
-        driver_->LoadScriptText(std::string("key Shift+Tab\n") + c.keys);
-        EXPECT_EQ(dialog.DoModal(), c.result) << c.keys;
-        EXPECT_EQ(c.result == IDOK ? dialog.GetPathName() : dialog.GetFolder(), c.pathOrFolder) << c.keys;
-    }
+    });
 }
 
 TEST_F(BuiltinDialogTest, ClickPutsTheFileNameInTheEditAndDoubleClickOpens) {
@@ -409,23 +413,11 @@ TEST_F(BuiltinDialogTest, PlacesListTheUsersFoldersAndTheLastOneAndOpenThem) {
 
 TEST_F(BuiltinDialogTest, LettersTypedInTheListFindTheItemUntilTheTypingPauses) {
     Touch("subtle.pdf");
-    struct Case {
-        const char* keys;
-        INT_PTR result;
-        std::string pathOrFolder;
-    };
-    const Case cases[] = {
+    ExpectListKeys({
         {"key s\nkey u\nkey b\nkey t\nkey Enter\n", IDOK, root_ + "/subtle.pdf"},
         // After a pause "t" starts anew and finds nothing: sub/ stays selected.
         {"key s\nkey u\nkey b\nwait 1500\nkey t\nkey Enter\nkey Escape\n", IDCANCEL, root_ + "/sub"},
-    };
-    for (const Case& c : cases) {
-        ProbedDialog dialog;
-        dialog.SetInitialFolder(root_);
-        driver_->LoadScriptText(std::string("key Shift+Tab\n") + c.keys);
-        EXPECT_EQ(dialog.DoModal(), c.result) << c.keys;
-        EXPECT_EQ(c.result == IDOK ? dialog.GetPathName() : dialog.GetFolder(), c.pathOrFolder) << c.keys;
-    }
+    });
 }
 
 TEST(FileDetailTextTest, SizesInDecimalUnitsAndDatesByHowLongAgo) {
