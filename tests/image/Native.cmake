@@ -11,8 +11,6 @@ pdfimport_test(NAME test_image_native
 # python3-pil): pictures Pillow writes in every variant it can make, plus
 # hand-made variants Pillow reads, are converted by `rximage convert` and
 # compared pixel by pixel; malformed copies must fail with a text.
-if(EXISTS /usr/bin/python3 AND TARGET rximage)
-  add_test(NAME image_native_conformance
-    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/native_conformance.py $<TARGET_FILE:rximage>)
-  set_tests_properties(image_native_conformance PROPERTIES TIMEOUT 1800)
-endif()
+add_test(NAME image_native_conformance
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/native_conformance.py $<TARGET_FILE:rximage>)
+set_tests_properties(image_native_conformance PROPERTIES TIMEOUT 1800)
