@@ -177,56 +177,80 @@ void RxImageTGA::ReadColorMap(RxByteReader& in, const Header& h) {
     }
 }
 
+namespace {
+
+// What is left of the run-length packet read last: a packet may continue
+// into the next row.
+struct RunLengthState {
+    size_t runLeft = 0, rawLeft = 0;
+    uint8_t runPixel[4] = {0, 0, 0, 0};
+};
+
+// `count` copies of one pixel: the first written, then what is written
+// doubled, so that a long run takes a few copies.
+void FillRun(uint8_t* target, const uint8_t* pixel, size_t count, size_t pixelBytes) {
+    if (pixelBytes == 1) {
+        std::memset(target, pixel[0], count);
+        return;
+    }
+    const size_t bytes = count * pixelBytes;
+    std::memcpy(target, pixel, pixelBytes);
+    for (size_t done = pixelBytes; done < bytes; done *= 2)
+        std::memcpy(target + done, target, std::min(done, bytes - done));
+}
+
+// One row of `width` pixels as stored, out of run-length packets.
+void ReadRunLengthRow(RxByteReader& in, uint8_t* row, size_t width, size_t pixelBytes, RunLengthState& state) {
+    size_t x = 0;
+    while (x < width) {
+        if (!state.runLeft && !state.rawLeft) {
+            int count = in.GetByte();
+            if (count < 0) throw CodecError(kCorrupted);
+            if (count & 0x80) {
+                state.runLeft = size_t(count - 127);
+                if (!in.Read(state.runPixel, pixelBytes)) throw CodecError(kCorrupted);
+            } else {
+                state.rawLeft = size_t(count + 1);
+            }
+        }
+        if (state.runLeft) {
+            const size_t n = std::min(state.runLeft, width - x);
+            FillRun(row + x * pixelBytes, state.runPixel, n, pixelBytes);
+            x += n;
+            state.runLeft -= n;
+        } else {
+            const size_t n = std::min(state.rawLeft, width - x);
+            if (!in.Read(row + x * pixelBytes, n * pixelBytes)) throw CodecError(kCorrupted);
+            x += n;
+            state.rawLeft -= n;
+        }
+    }
+}
+
+}  // namespace
+
 void RxImageTGA::ReadPixels(RxByteReader& in, const Header& h) {
     const size_t pixelBytes = EntryBytes(h.depth);
     const LONG width = h.width, height = h.height;
     const bool topDown = (h.descriptor & kTopDown) != 0;
     const bool mirrored = (h.descriptor & kRightToLeft) != 0;
     const size_t imageBytes = size_t(width) * pixelBytes;
-    std::vector<uint8_t> line(imageBytes);
-    // A run-length packet may continue into the next row; what is left of it
-    // is carried over.
-    size_t runLeft = 0, rawLeft = 0;
-    uint8_t runPixel[4] = {0, 0, 0, 0};
-
-    // Plain 8- and 24-bit rows in reading order are the image's own rows.
-    const bool direct = !h.RunLength() && !mirrored && (pixelBytes == 1 || pixelBytes == 3);
+    // 8- and 24-bit rows in reading order are the image's own rows: read, or
+    // decoded, straight into place. Others pass through a line.
+    const bool inPlace = !mirrored && (pixelBytes == 1 || pixelBytes == 3);
+    std::vector<uint8_t> line(inPlace ? 0 : imageBytes);
+    RunLengthState runs;
     for (LONG row = 0; row < height; ++row) {
         ThrowIfCancelled();
-        if (direct) {
-            LONG y = topDown ? height - 1 - row : row;
-            if (!in.Read(info.bits + size_t(y) * info.effWidth, imageBytes)) throw CodecError(kCorrupted);
-            continue;
-        }
-        if (!h.RunLength()) {
-            if (!in.Read(line.data(), imageBytes)) throw CodecError(kCorrupted);
-        } else {
-            size_t x = 0;
-            while (x < size_t(width)) {
-                if (!runLeft && !rawLeft) {
-                    int count = in.GetByte();
-                    if (count < 0) throw CodecError(kCorrupted);
-                    if (count & 0x80) {
-                        runLeft = size_t(count - 127);
-                        if (!in.Read(runPixel, pixelBytes)) throw CodecError(kCorrupted);
-                    } else {
-                        rawLeft = size_t(count + 1);
-                    }
-                }
-                if (runLeft) {
-                    size_t n = std::min(runLeft, size_t(width) - x);
-                    for (size_t i = 0; i < n; ++i, ++x) std::memcpy(line.data() + x * pixelBytes, runPixel, pixelBytes);
-                    runLeft -= n;
-                } else {
-                    size_t n = std::min(rawLeft, size_t(width) - x);
-                    if (!in.Read(line.data() + x * pixelBytes, n * pixelBytes)) throw CodecError(kCorrupted);
-                    x += n;
-                    rawLeft -= n;
-                }
-            }
-        }
         LONG y = topDown ? height - 1 - row : row;
         BYTE* target = info.bits + size_t(y) * info.effWidth;
+        uint8_t* decoded = inPlace ? target : line.data();
+        if (!h.RunLength()) {
+            if (!in.Read(decoded, imageBytes)) throw CodecError(kCorrupted);
+        } else {
+            ReadRunLengthRow(in, decoded, size_t(width), pixelBytes, runs);
+        }
+        if (inPlace) continue;
         BYTE* alphaRow = alpha ? alpha + size_t(y) * size_t(width) : nullptr;
         const uint8_t* source = line.data();
         for (LONG i = 0; i < width; ++i, source += pixelBytes) {

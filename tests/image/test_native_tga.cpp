@@ -100,6 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
                    24,
                    {0x030201, 0x060504, 0x090909},
                    {}},
+        // A run of colour pixels longer than a row, into the next.
+        DecodeCase{"RunLengthTrueAcrossRows",
+                   {10, 24, 3, 2, 0, {}, {0x84, 1, 2, 3, 0x00, 7, 8, 9}},
+                   24,
+                   {0x030201, 0x030201, 0x090807, 0x030201, 0x030201, 0x030201},
+                   {}},
         DecodeCase{
             "RunLengthGray", {11, 8, 4, 1, 0, {}, {0x83, 0x77}}, 8, {0x777777, 0x777777, 0x777777, 0x777777}, {}},
         // 16-bit grey: the low byte is the grey, the high byte alpha when the
