@@ -415,10 +415,12 @@ void RxImageTIF::StoreRow(const PageTags& tags, const uint8_t* source, uint32_t 
     if (plane && tags.alphaKind == EXTRASAMPLE_ASSOCALPHA) Unpremultiply(target, plane, tags.width);
 }
 
+namespace {
+
 // A strip of red-green-blue rows decoded where its rows belong, top row
 // first, into the picture's bottom-up order and blue-green-red pixels: rows
 // exchanged pairwise from the ends inwards, each turned on the way.
-void RxImageTIF::TurnStrip(BYTE* strip, uint32_t rows, size_t rowBytes, uint32_t width, std::vector<uint8_t>& spare) {
+void TurnStrip(BYTE* strip, uint32_t rows, size_t rowBytes, uint32_t width, std::vector<uint8_t>& spare) {
     if (rows > 1) spare.resize(rowBytes);
     for (uint32_t low = 0, high = rows - 1; low < high; ++low, --high) {
         BYTE* lowRow = strip + size_t(low) * rowBytes;
@@ -433,24 +435,25 @@ void RxImageTIF::TurnStrip(BYTE* strip, uint32_t rows, size_t rowBytes, uint32_t
     }
 }
 
-// An uncompressed colour strip of a file in memory is turned straight from
-// the file into its rows, one pass instead of a copy and a turn. False, with
-// nothing done, where libtiff must read the strip: a file elsewhere, bits to
-// reverse, or a strip that is short or reaches past the end, which libtiff
-// then reports.
-bool RxImageTIF::TurnStoredStrip(TiffFileClient& client, const PageTags& tags, uint32_t strip, uint32_t top,
-                                 uint32_t rows, size_t rowBytes) {
-    if (tags.compression != COMPRESSION_NONE || tags.fillOrder != FILLORDER_MSB2LSB) return false;
+// An uncompressed colour strip (bits in their plain order) of a file in
+// memory is turned straight from the file into its rows, one pass instead of
+// a copy and a turn: the strip's first row into `topRow`, each next one
+// `stride` bytes below it in memory (the picture is bottom-up). False, with
+// nothing done, where libtiff must read the strip: a file elsewhere, or a
+// strip that is short or reaches past the end, which libtiff then reports.
+bool TurnStoredStrip(TiffFileClient& client, uint32_t strip, uint32_t rows, size_t rowBytes, uint32_t width,
+                     BYTE* topRow, size_t stride) {
     TIFF* tif = client.Handle();
     const uint64_t stored = TIFFGetStrileByteCount(tif, strip);
     if (stored < uint64_t(rowBytes) * rows) return false;
     const uint8_t* source = client.MappedBytes(TIFFGetStrileOffset(tif, strip), stored);
     if (!source) return false;
     for (uint32_t r = 0; r < rows; ++r)
-        ChannelOrder::SwapRedAndBlue(source + size_t(r) * rowBytes,
-                                     info.bits + size_t(tags.height - 1 - top - r) * info.effWidth, tags.width);
+        ChannelOrder::SwapRedAndBlue(source + size_t(r) * rowBytes, topRow - size_t(r) * stride, width);
     return true;
 }
+
+}  // namespace
 
 // Strips, or tiles gathered into strips a tile high (TileToStrip), read row
 // by row.
@@ -476,6 +479,8 @@ void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
     // pass through a band.
     const bool intoPlace = !tags.tiled && header.biBitCount == 24 && tags.bits == 8 && tags.samples == 3 && !tags.lab &&
                            (bandRows == 1 || rowBytes == info.effWidth);
+    // Strips stored as they are read may be turned straight from a file in memory.
+    const bool storedAsIs = tags.compression == COMPRESSION_NONE && tags.fillOrder == FILLORDER_MSB2LSB;
     std::vector<uint8_t> band(intoPlace ? 0 : rowBytes * bandRows);
     std::vector<uint8_t> tile;
     if (tags.tiled) {
@@ -488,7 +493,9 @@ void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
         if (intoPlace) {
             ThrowIfCancelled();
             const tstrip_t strip = TIFFComputeStrip(tif, top, 0);
-            if (TurnStoredStrip(client, tags, strip, top, rows, rowBytes)) continue;
+            if (storedAsIs && TurnStoredStrip(client, strip, rows, rowBytes, tags.width,
+                                              info.bits + size_t(tags.height - 1 - top) * info.effWidth, info.effWidth))
+                continue;
             // The strip's rows, top first, fill the picture's rows top + rows - 1 up to top.
             BYTE* target = info.bits + size_t(tags.height - top - rows) * info.effWidth;
             if (TIFFReadEncodedStrip(tif, strip, target, tmsize_t(rowBytes * rows)) < 0) throw CodecError(kCorrupted);

@@ -21,8 +21,7 @@ public:
     // Copies the picture; a page file being appended stays with the original.
     RxImageTIF(const RxImageTIF& other);
     RxImageTIF& operator=(const RxImageTIF& other);
-    // Lets a file the append encoder left open go without touching it: its
-    // pages are already written.
+    // Finishes a file that the append encoder left open.
     ~RxImageTIF() override;
 
     bool Decode(RxFile* file);
@@ -32,9 +31,10 @@ public:
     // Writes the images as the pages of one file.
     bool Encode(RxFile* file, RxImage** images, int count);
     bool Encode(FILE* stream, RxImage** images, int count);
-    // Writes this image as the next page, at once: the file is a whole TIFF
-    // after every call. With append true the handle stays open for further
-    // pages; with append false it is closed. The file need not be readable.
+    // Writes this image as the next page. With append true the file stays
+    // open for further pages; with append false it is finished. The pages are
+    // assembled in memory and written to the file when it is finished, so the
+    // file need not be readable.
     bool Encode(RxFile* file, bool append);
     bool Encode(FILE* stream, bool append);
 
@@ -46,22 +46,19 @@ private:
     static bool ReadsDirectColour(const PageTags& tags);
     void ReadDirectColour(TiffFileClient& client, const PageTags& tags);
     void ReadBands(TiffFileClient& client, const PageTags& tags);
-    bool TurnStoredStrip(TiffFileClient& client, const PageTags& tags, uint32_t strip, uint32_t top, uint32_t rows,
-                         size_t rowBytes);
-    static void TurnStrip(BYTE* strip, uint32_t rows, size_t rowBytes, uint32_t width, std::vector<uint8_t>& spare);
     void TileToStrip(TIFF* tif, const PageTags& tags, uint32_t top, uint32_t rows, uint32_t tileWidth,
                      std::vector<uint8_t>& tile, std::vector<uint8_t>& band, size_t rowBytes);
     void StoreRow(const PageTags& tags, const uint8_t* source, uint32_t y, size_t rowBytes);
     void TakeIndexedPalette(TiffFileClient& client, const PageTags& tags);
     void ApplyOrientation(int orientation);
     void WritePage(TiffFileClient& client, int page, int pages, bool multipage);
+    bool EncodePages(RxFile* file, RxImage** images, int count);
     void StartAppend(RxFile* file);
     void FinishAppend(RxFile* file);
     void DropAppend();
 
-    // The append encoder's state: the handle on the file and the pages
-    // written so far. (appendBuffer is no longer used; it keeps the class's
-    // size for programs built against it.)
+    // The append encoder's state: the page file assembled in memory, its
+    // handle and the pages written so far.
     std::unique_ptr<RxMemFile> appendBuffer;
     std::unique_ptr<TiffFileClient> appendClient;
     std::unique_ptr<RxIOFile> appendStream;  // wraps a stream handed to the append encoder
