@@ -22,8 +22,6 @@ public:
     bool Open();
     // Hands the block to the caller, who releases it with free().
     unsigned char* GetBuffer();
-    // The block, for reading where it lies; it stays the file's.
-    const unsigned char* Data() const { return buffer; }
 
     bool Close() override;
     uint64_t Read(void* buffer, size_t size, size_t count) override;

@@ -17,6 +17,14 @@ constexpr size_t kLargestRemembered = 1024;
 
 TiffFileClient* ClientOf(thandle_t handle) { return static_cast<TiffFileClient*>(handle); }
 
+// The block of a memory file, read where it lies. The installed RxMemFile.h
+// has no getter for it (and stays as programs were built against it); a
+// class derived from RxMemFile may name its protected member.
+class MemoryBlock : public RxMemFile {
+public:
+    static const unsigned char* Of(const RxMemFile& file) { return file.*(&MemoryBlock::buffer); }
+};
+
 }  // namespace
 
 TiffFileClient::~TiffFileClient() { Close(); }
@@ -138,10 +146,11 @@ int TiffFileClient::MapProc(thandle_t handle, void** base, toff_t* size) {
 
 bool TiffFileClient::InMemory(const uint8_t** bytes, uint64_t* length) const {
     RxMemFile* memory = dynamic_cast<RxMemFile*>(m_file);
-    if (!memory || !memory->Data()) return false;
+    const unsigned char* block = memory ? MemoryBlock::Of(*memory) : nullptr;
+    if (!block) return false;
     const int32_t size = memory->Size();
     if (size <= m_base) return false;
-    *bytes = memory->Data() + m_base;
+    *bytes = block + m_base;
     *length = uint64_t(size - m_base);
     return true;
 }
