@@ -9,6 +9,7 @@
 #include <splash/SplashBitmap.h>
 
 #include "preview/RenderWatch.h"
+#include "preview/TilingPatternBox.h"
 
 namespace {
 
@@ -550,18 +551,17 @@ bool BoundedSplashOutputDev::radialShadedFill(GfxState* state, GfxRadialShading*
     return !Drawing() || SplashOutputDev::radialShadedFill(state, shading, sMin, sMax);
 }
 
-// The library exports no type information for its tiling patterns, which
-// the sanitizer's check of dynamic types would need.
-__attribute__((no_sanitize("vptr"))) bool BoundedSplashOutputDev::tilingPatternFill(
-    GfxState* state, Gfx* gfx, Catalog* catalog, GfxTilingPattern* tPat, const double* mat, int x0, int y0, int x1,
-    int y1, double xStep, double yStep) {
+bool BoundedSplashOutputDev::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* catalog, GfxTilingPattern* tPat,
+                                               const double* mat, int x0, int y0, int x1, int y1, double xStep,
+                                               double yStep) {
     const double tiles = (double(x1) - x0) * (double(y1) - y0);
     if (!Drawing() || !Work(uint64_t(std::min(tiles, 1e15)) / 64 + 1)) return true;
     // More tiles than the page has pixels for: each is a speck. Left out.
     if (!(tiles <= kMaxTiles)) return true;
     // The tile as one picture, in device pixels: its box through the
     // pattern's matrix and the page's.
-    const double* box = tPat->getBBox();
+    double box[4];
+    TilingPatternBox(tPat, box);
     const double* ctm = state->getCTM();
     double xMin = HUGE_VAL, yMin = HUGE_VAL, xMax = -HUGE_VAL, yMax = -HUGE_VAL;
     for (const double x : {box[0], box[2]})
