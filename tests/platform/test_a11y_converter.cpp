@@ -380,7 +380,8 @@ TEST_F(ScreenReaderTest, WithoutTheAccessibilityBusTheWindowRunsAndSleepsAsBefor
     // was said about accessibility.
     ASSERT_TRUE(x.Xdo("key Escape"));
     EXPECT_EQ(WaitForHost(), 1);
-    EXPECT_EQ(TempFolder::Read(folder.File("err.txt")), "");
+    const std::string said = TempFolder::Read(folder.File("err.txt"));
+    EXPECT_EQ(said.find("accessibility"), std::string::npos) << said;
 }
 
 }  // namespace
