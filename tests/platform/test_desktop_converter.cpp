@@ -14,6 +14,7 @@
 #include "../preview/PdfFixture.h"
 #include "ConverterDisplayFixture.h"
 #include "DesktopSession.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -252,9 +253,34 @@ protected:
         EXPECT_TRUE(x.Xdo("mousemove " + At(browse) + " click 1 mousemove 0 0"));
         const unsigned long chooser = WaitForWindow("Open");
         EXPECT_TRUE(chooser && WaitForFocus("Open")) << session.Logs() << ReadFile(folder.File("err.txt"));
-        // The chooser takes keys once it has drawn itself.
-        Settle();
+        EXPECT_TRUE(chooser && WaitForRedrawn(chooser, {})) << "the chooser drew itself";
         return chooser;
+    }
+    // The window's pixels, or those of its bottom right corner of `corner`
+    // pixels square (where the chooser's buttons are).
+    std::vector<uint32_t> PixelsOf(unsigned long window, int corner = 0) const {
+        int left = 0, top = 0, width = 0, height = 0;
+        if (!x.Geometry(window, left, top, width, height)) return {};
+        if (corner > 0 && corner < width && corner < height) {
+            left += width - corner;
+            top += height - corner;
+            width = height = corner;
+        }
+        return x.Pixels(left, top, width, height);
+    }
+    // Waits until the window shows something else than `before` and holds
+    // still: the chooser has drawn what the keys sent last asked for. Keys
+    // sent sooner may reach a part of it not made yet, which drops them.
+    bool WaitForRedrawn(unsigned long window, const std::vector<uint32_t>& before, int corner = 0) const {
+        std::vector<uint32_t> last;
+        return WaitUntil(
+            [&] {
+                std::vector<uint32_t> now = PixelsOf(window, corner);
+                const bool still = !now.empty() && now != before && now == last;
+                last = std::move(now);
+                return still;
+            },
+            30000);
     }
     long ProcessOf(unsigned long client) const {
         const std::vector<long> pid = x.Property(client, "_NET_WM_PID");
@@ -299,8 +325,17 @@ TEST_F(ConverterWithDesktopChooserTest, ChooserOpensOverTheWindowAndItsChoiceArr
     chooser = OpenChooser(browse);
     ASSERT_NE(chooser, 0u);
     ASSERT_TRUE(x.MapCharacters(pdf));
-    ASSERT_TRUE(x.Xdo("key ctrl+l sleep 0.3 type --delay 5 '" + pdf + "'"));
-    ASSERT_TRUE(x.Xdo("sleep 0.3 key Return"));
+    const std::vector<uint32_t> beforeLocation = PixelsOf(chooser);
+    ASSERT_TRUE(x.Xdo("key ctrl+l"));
+    ASSERT_TRUE(WaitForRedrawn(chooser, beforeLocation)) << "the location entry showed";
+    // Once the entry is there, the keys reach it in the order sent. The
+    // chooser takes Return once it has found the file typed, which it shows
+    // by enabling its Select button: a Return before that is lost.
+    const int buttons = 50;
+    const std::vector<uint32_t> selectDisabled = PixelsOf(chooser, buttons);
+    ASSERT_TRUE(x.Xdo("type --delay 5 '" + pdf + "'"));
+    ASSERT_TRUE(WaitForRedrawn(chooser, selectDisabled, buttons)) << "the chooser found the file";
+    ASSERT_TRUE(x.Xdo("key Return"));
     ASSERT_TRUE(WaitForFocus(kConverterCaption)) << session.Logs();
     ASSERT_TRUE(x.Xdo("mousemove " + At(edit) + " click 1 mousemove 0 0"));
     EXPECT_EQ(SettlesToSnapshot(loaded, client), 0) << "the chosen file loaded, as offscreen";
