@@ -56,6 +56,7 @@ TEST(HostProgram, ReportsWhatEachEntryPointHandsBack) {
         {tmp, "", 0, resultFile},
         {tmp + " FAKE_IMPORT=cancel", "--entry GetPDFInfo", 1, "result: 0\n"},
         {tmp + " FAKE_IMPORT=cancel", "--entry GetPDFInfo2Out", 1, "result: 0\n"},
+        {tmp + " FAKE_IMPORT=cancel", "--entry GetPDFInfo2Out --imports 3", 1, "result: 0\nresult: 0\nresult: 0\n"},
         {tmp + " FAKE_IMPORT=cancel-but-write", "--entry GetPDFInfo", 1,
          "result: 0\nwarning: out-parameters changed although the import was cancelled\n"},
     };
@@ -79,6 +80,9 @@ TEST(HostProgram, UnusableLibraryOrArgumentsExitWithTwo) {
         {"--entry Other" + FullLibrary, "unknown entry point 'Other'"},
         {"--lib", "unexpected argument '--lib'"},
         {"--verbose", "unexpected argument '--verbose'"},
+        {"--imports 0", "--imports takes 1 to 100"},
+        {"--imports 101", "--imports takes 1 to 100"},
+        {"--imports 2x", "--imports takes 1 to 100"},
     };
     for (const Case& c : cases) {
         HostRun run = RunHost("", c.arguments);

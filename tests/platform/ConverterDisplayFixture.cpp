@@ -93,8 +93,8 @@ std::map<std::string, Rect> ConverterDisplayFixture::OffscreenControls() const {
 void ConverterDisplayFixture::LaunchHost() {
     host = fork();
     if (host == 0) {
-        const std::string command =
-            "exec " + HostCommand() + " >'" + folder.File("out.txt") + "' 2>'" + folder.File("err.txt") + "'";
+        const std::string command = "exec " + HostCommand() + displayHostArguments + " >'" + folder.File("out.txt") +
+                                    "' 2>'" + folder.File("err.txt") + "'";
         execl("/bin/sh", "sh", "-c", (Environment("sdl") + command).c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -113,5 +113,6 @@ protected:
     std::string offscreenScale;          // PDFIMPORT_SCALE of the offscreen runs
     std::string fileDialog = "builtin";  // PDFIMPORT_FILE_DIALOG, empty: unset
     std::string sessionEnvironment;      // the desktop session's variables, for the host on the display
+    std::string displayHostArguments;    // added to the host's on the display ("--imports 2")
     int frameLeft = -1, frameTop = -1;   // where the client area lies in a snapshot
 };

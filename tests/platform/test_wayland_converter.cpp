@@ -34,6 +34,9 @@ protected:
     // draws the pointer into its output).
     bool StartAndLocate(const std::string& opened, const Rect& client) {
         LaunchHost();
+        return Locate(opened, client);
+    }
+    bool Locate(const std::string& opened, const Rect& client) {
         const Rect output{0, 0, kOutputWidth, kOutputHeight};
         const std::string corners[] = {"3 3",
                                        std::to_string(kOutputWidth - 4) + " " + std::to_string(kOutputHeight - 4)};
@@ -119,6 +122,25 @@ TEST_F(ConverterOnWaylandTest, AskedForByNameTheWaylandDriverShowsTheWindowAndEs
     ASSERT_TRUE(StartAndLocate(opened, controls.at("window"))) << ReadFile(folder.File("err.txt")) << weston.Log();
     ASSERT_TRUE(x.Xdo("key Escape"));
     EXPECT_EQ(WaitForHost(), 1) << ReadFile(folder.File("err.txt"));
+}
+
+TEST_F(ConverterOnWaylandTest, ASecondImportInTheSameProcessShowsTheWindowAgain) {
+    // The closed window's SDL window serves the next import's window.
+    ASSERT_TRUE(weston.StartNested(x, kOutputWidth, kOutputHeight)) << weston.Log();
+    UseCompositor(nullptr);
+    displayHostArguments = " --imports 2";
+    const std::map<std::string, Rect> controls = OffscreenControls();
+    ASSERT_TRUE(controls.count("window"));
+    const std::string opened = folder.File("opened.png");
+    RunOffscreen({"mouse move 0 0", "snapshot " + opened});
+    ASSERT_TRUE(StartAndLocate(opened, controls.at("window"))) << ReadFile(folder.File("err.txt")) << weston.Log();
+    ASSERT_TRUE(x.Xdo("key Escape"));
+    ASSERT_TRUE(Eventually([this] { return ReadFile(folder.File("out.txt")).find("result: 0") != std::string::npos; }))
+        << "the first import cancelled";
+    ASSERT_TRUE(Locate(opened, controls.at("window"))) << ReadFile(folder.File("err.txt"));
+    ASSERT_TRUE(x.Xdo("key Escape"));
+    EXPECT_EQ(WaitForHost(), 1) << ReadFile(folder.File("err.txt"));
+    EXPECT_EQ(ReadFile(folder.File("out.txt")).find("result: 1"), std::string::npos);
 }
 
 TEST_F(ConverterOnWaylandTest, OnACompositorWithoutASeatTheHostLivesAndRunsOffscreen) {

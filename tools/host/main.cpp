@@ -1,10 +1,13 @@
 // pdfimport-host: stands in for the CAD host. Loads the import library,
-// calls one entry point and prints what came back.
+// calls one entry point (IMPORTS times in a row, as a user importing again)
+// and prints what came back.
 //
 //   pdfimport-host [--lib PATH] [--entry GetPDFInfo|GetPDFInfo2|GetPDFInfoOut|GetPDFInfo2Out]
+//                  [--imports IMPORTS]
 //
-// Exit status: 0 after Convert, 1 after cancel (or a result file that could
-// not be written), 2 when the library or the entry point can't be used.
+// Exit status, of the last import: 0 after Convert, 1 after cancel (or a
+// result file that could not be written), 2 when the library or the entry
+// point can't be used.
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +28,12 @@ enum ExitStatus { Converted = 0, Cancelled = 1, Unusable = 2 };
 struct Arguments {
     std::string library;
     std::string entry = "GetPDFInfo2Out";
+    int imports = 1;
 };
 
 const char Usage[] =
-    "usage: pdfimport-host [--lib PATH] [--entry GetPDFInfo|GetPDFInfo2|GetPDFInfoOut|GetPDFInfo2Out]\n";
+    "usage: pdfimport-host [--lib PATH] [--entry GetPDFInfo|GetPDFInfo2|GetPDFInfoOut|GetPDFInfo2Out]"
+    " [--imports 1-100]\n";
 
 bool IsKnownEntry(const std::string& name) {
     return name == "GetPDFInfo" || name == "GetPDFInfo2" || name == "GetPDFInfoOut" || name == "GetPDFInfo2Out";
@@ -47,6 +52,14 @@ bool ParseArguments(int argc, char** argv, Arguments& args) {
         std::string option = argv[i];
         if ((option == "--lib" || option == "--entry") && i + 1 < argc) {
             (option == "--lib" ? args.library : args.entry) = argv[++i];
+        } else if (option == "--imports" && i + 1 < argc) {
+            char* end = nullptr;
+            const long imports = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || imports < 1 || imports > 100) {
+                std::fprintf(stderr, "pdfimport-host: --imports takes 1 to 100\n%s", Usage);
+                return false;
+            }
+            args.imports = int(imports);
         } else {
             std::fprintf(stderr, "pdfimport-host: unexpected argument '%s'\n%s", argv[i], Usage);
             return false;
@@ -178,7 +191,12 @@ int main(int argc, char** argv) {
         return Unusable;
     }
     const bool usesResultFile = args.entry == "GetPDFInfo2" || args.entry == "GetPDFInfo2Out";
-    int result = usesResultFile ? CallWithResultFile(symbol, args.entry) : CallWithOutParameters(symbol, args.entry);
+    int result = 0;
+    for (int i = 0; i < args.imports; ++i) {
+        result = usesResultFile ? CallWithResultFile(symbol, args.entry) : CallWithOutParameters(symbol, args.entry);
+        // Whoever watches the output sees each import end as it ends.
+        std::fflush(stdout);
+    }
     dlclose(library);
     return result == 1 ? Converted : Cancelled;
 }

@@ -2,8 +2,9 @@
 
 // What the display driver asks of a Wayland compositor itself, beside SDL,
 // on SDL's own connection: shared memory for window pixels (SDL 2.26 shows a
-// window's pixels on Wayland only through OpenGL, which costs 115 MB and
-// eight threads per process), surfaces of our own for popups (SDL cannot
+// window's pixels on Wayland only through OpenGL: with a software renderer
+// that took 37 MB more and five more threads in a bare SDL program, where
+// shared memory takes neither), surfaces of our own for popups (SDL cannot
 // place a window on Wayland, nor make it a popup), the pointer over those
 // surfaces, and handles that name a window to another program (xdg-foreign,
 // where the compositor offers it).
