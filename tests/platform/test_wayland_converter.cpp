@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ConverterDisplayFixture.h"
+#include "WaitUntil.h"
 #include "WestonCompositor.h"
 
 namespace {
@@ -61,6 +62,14 @@ protected:
         return double(framed) / double(above.size());
     }
 
+    // How many imports the host has reported cancelled so far.
+    int Cancelled() const {
+        const std::string out = ReadFile(folder.File("out.txt"));
+        int count = 0;
+        for (size_t at = out.find("result: 0"); at != std::string::npos; at = out.find("result: 0", at + 1)) ++count;
+        return count;
+    }
+
     WestonCompositor weston;
     std::string parked;
 };
@@ -112,22 +121,10 @@ TEST_F(ConverterOnWaylandTest, WindowShowsItsPixelsInAFramePopupsInPlaceAndTakes
     EXPECT_EQ(WaitForHost(), 1) << ReadFile(folder.File("err.txt"));
 }
 
-TEST_F(ConverterOnWaylandTest, AskedForByNameTheWaylandDriverShowsTheWindowAndEscapeCancels) {
+TEST_F(ConverterOnWaylandTest, AskedForByNameTheWaylandDriverShowsTheWindowForEachImportAndEscapeCancels) {
+    // The second import's window is SDL's window of the first, kept hidden.
     ASSERT_TRUE(weston.StartNested(x, kOutputWidth, kOutputHeight)) << weston.Log();
     UseCompositor("wayland");
-    const std::map<std::string, Rect> controls = OffscreenControls();
-    ASSERT_TRUE(controls.count("window"));
-    const std::string opened = folder.File("opened.png");
-    RunOffscreen({"mouse move 0 0", "snapshot " + opened});
-    ASSERT_TRUE(StartAndLocate(opened, controls.at("window"))) << ReadFile(folder.File("err.txt")) << weston.Log();
-    ASSERT_TRUE(x.Xdo("key Escape"));
-    EXPECT_EQ(WaitForHost(), 1) << ReadFile(folder.File("err.txt"));
-}
-
-TEST_F(ConverterOnWaylandTest, ASecondImportInTheSameProcessShowsTheWindowAgain) {
-    // The closed window's SDL window serves the next import's window.
-    ASSERT_TRUE(weston.StartNested(x, kOutputWidth, kOutputHeight)) << weston.Log();
-    UseCompositor(nullptr);
     displayHostArguments = " --imports 2";
     const std::map<std::string, Rect> controls = OffscreenControls();
     ASSERT_TRUE(controls.count("window"));
@@ -135,12 +132,17 @@ TEST_F(ConverterOnWaylandTest, ASecondImportInTheSameProcessShowsTheWindowAgain)
     RunOffscreen({"mouse move 0 0", "snapshot " + opened});
     ASSERT_TRUE(StartAndLocate(opened, controls.at("window"))) << ReadFile(folder.File("err.txt")) << weston.Log();
     ASSERT_TRUE(x.Xdo("key Escape"));
-    ASSERT_TRUE(Eventually([this] { return ReadFile(folder.File("out.txt")).find("result: 0") != std::string::npos; }))
-        << "the first import cancelled";
+    ASSERT_TRUE(WaitUntil([this] { return Cancelled() == 1; }, 30000)) << "the first import cancelled";
     ASSERT_TRUE(Locate(opened, controls.at("window"))) << ReadFile(folder.File("err.txt"));
-    ASSERT_TRUE(x.Xdo("key Escape"));
+    // The compositor gives the keyboard to the window once it is shown
+    // again; an Escape sent before is lost, so it goes until one arrives.
+    EXPECT_TRUE(WaitUntil(
+        [this] {
+            x.Xdo("key Escape sleep 0.2");
+            return Cancelled() == 2;
+        },
+        30000));
     EXPECT_EQ(WaitForHost(), 1) << ReadFile(folder.File("err.txt"));
-    EXPECT_EQ(ReadFile(folder.File("out.txt")).find("result: 1"), std::string::npos);
 }
 
 TEST_F(ConverterOnWaylandTest, OnACompositorWithoutASeatTheHostLivesAndRunsOffscreen) {
