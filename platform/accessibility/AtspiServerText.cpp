@@ -170,10 +170,13 @@ DBusMessage* AtspiServer::EditableText(DBusMessage* call, const AccessibleNode& 
     } else if (member == "InsertText") {
         ok = AtspiReader::Arguments(call, DBUS_TYPE_INT32, &a, DBUS_TYPE_STRING, &inserted, DBUS_TYPE_INT32, &b);
         if (ok) {
-            std::vector<std::string> characters = BusText::Characters(inserted);
-            if (b >= 0 && size_t(b) < characters.size()) characters.resize(size_t(b));
+            // The length counts bytes, as the toolkits' own edits take it;
+            // a character it cuts through is left out whole.
             std::string text;
-            for (const std::string& character : characters) text += character;
+            for (const std::string& character : BusText::Characters(inserted)) {
+                if (b >= 0 && text.size() + character.size() > size_t(b)) break;
+                text += character;
+            }
             done = edit(a, a, text);
         }
     } else if (member == "DeleteText") {

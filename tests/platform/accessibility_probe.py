@@ -12,6 +12,10 @@
 #   alert PRESSID              presses PRESSID and prints the alert that
 #                              comes up: its role, name and children
 #   texts ID                   an edit's text, caret and character count
+#   edit ID insert POS TEXT LENGTH | delete START END | select START END
+#                              changes an edit's text or selection through
+#                              the reader's interfaces; prints the text,
+#                              the selection and the caret
 #   choose ID ITEM             presses ID, chooses ITEM in the menu that opens
 #                              and prints the window that becomes active
 #   relations ID               the relations of an object and their targets
@@ -170,6 +174,19 @@ def main():
         text = find(app, args[0]).get_text_iface()
         print("text=%s" % text.get_text(0, -1))
         print("count=%d" % text.get_character_count())
+        print("caret=%d" % text.get_caret_offset())
+    elif command == "edit":
+        node, operation = find(app, args[0]), args[1]
+        text = node.get_text_iface()
+        if operation == "insert":
+            node.get_editable_text_iface().insert_text(int(args[2]), args[3], int(args[4]))
+        elif operation == "delete":
+            node.get_editable_text_iface().delete_text(int(args[2]), int(args[3]))
+        else:
+            text.add_selection(int(args[2]), int(args[3]))
+        chosen = text.get_selection(0)
+        print("text=%s" % text.get_text(0, -1))
+        print("selection=%d,%d" % (chosen.start_offset, chosen.end_offset))
         print("caret=%d" % text.get_caret_offset())
     elif command == "choose":
         button, item = find(app, args[0]), args[1]

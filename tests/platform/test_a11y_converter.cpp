@@ -368,6 +368,15 @@ TEST_F(ScreenReaderTest, TextBeyondAsciiReachesTheReaderAsUtf8) {
     ASSERT_EQ(Probe({"settext", "1032", path}), (std::vector<std::string>{"set=True", "text=" + path}));
     // Offsets count characters, not bytes.
     EXPECT_EQ(Probe({"texts", "1032"}), (std::vector<std::string>{"text=" + path, "count=21", "caret=21"}));
+    // Insertions, deletions and selections at character offsets; an
+    // insertion's length counts bytes and leaves out a character it cuts.
+    ASSERT_EQ(Probe({"settext", "1032", "Données.pdf"}), (std::vector<std::string>{"set=True", "text=Données.pdf"}));
+    EXPECT_EQ(Probe({"edit", "1032", "insert", "7", "_v2é", "4"}),
+              (std::vector<std::string>{"text=Données_v2.pdf", "selection=0,0", "caret=10"}));
+    EXPECT_EQ(Probe({"edit", "1032", "delete", "0", "3"}),
+              (std::vector<std::string>{"text=nées_v2.pdf", "selection=0,0", "caret=0"}));
+    EXPECT_EQ(Probe({"edit", "1032", "select", "1", "3"}),
+              (std::vector<std::string>{"text=nées_v2.pdf", "selection=1,3", "caret=3"}));
 }
 
 TEST_F(ScreenReaderTest, WithoutTheAccessibilityBusTheWindowRunsAndSleepsAsBefore) {
