@@ -85,12 +85,15 @@ bool BoundedSplashOutputDev::LibraryDrawsAsIs(const GfxState* state, int width, 
                                               int bits) const {
     if (uint64_t(width) * uint64_t(height) > kPlainImagePixels) return false;
     if (uint64_t(width) * uint64_t(components) > kMaxRowSamples || bits > 16) return false;
+    return ScaledToAboutThePage(state->getCTM());
+}
+
+bool BoundedSplashOutputDev::ScaledToAboutThePage(const double* matrix) const {
     // The library scales an image to its whole picture on the page before
     // it clips: that picture must stay about the page's size.
-    const double* ctm = state->getCTM();
     const SplashBitmap* bitmap = const_cast<BoundedSplashOutputDev*>(this)->getBitmap();
     const double limit = 2.0 * std::max(bitmap->getWidth(), bitmap->getHeight()) + 16;
-    return std::hypot(ctm[0], ctm[1]) <= limit && std::hypot(ctm[2], ctm[3]) <= limit;
+    return std::hypot(matrix[0], matrix[1]) <= limit && std::hypot(matrix[2], matrix[3]) <= limit;
 }
 
 std::optional<ImageReducer::Part> BoundedSplashOutputDev::PartOf(GfxState* state, int width, int height) {
@@ -224,22 +227,51 @@ void BoundedSplashOutputDev::DrawReduced(GfxState* state, const ImageReducer::Pa
     const double saved[6] = {ctm[0], ctm[1], ctm[2], ctm[3], ctm[4], ctm[5]};
     double placed[6];
     ImageReducer::PartMatrix(saved, part, placed);
-    state->setCTM(placed[0], placed[1], placed[2], placed[3], placed[4], placed[5]);
-    const std::vector<uint8_t>& colour = reducer.Colour();
+    if (ScaledToAboutThePage(placed)) {
+        const std::vector<uint8_t> alpha = reducer.Alpha();
+        DrawPicture(state, placed, part.width, part.height, reducer.Colour(), alpha, interpolate);
+    } else {
+        // A few pixels stretched far past the page: what lies on the page
+        // is drawn pixel for pixel.
+        double onPage[6];
+        const ImageReducer::Picture picture = OnPage(state, reducer, placed, onPage);
+        if (picture.width > 0)
+            DrawPicture(state, onPage, picture.width, picture.height, picture.colour, picture.alpha, false);
+    }
+    state->setCTM(saved[0], saved[1], saved[2], saved[3], saved[4], saved[5]);
+}
+
+ImageReducer::Picture BoundedSplashOutputDev::OnPage(GfxState* state, const ImageReducer& reducer, const double* placed,
+                                                     double* matrix) {
+    const SplashBitmap* bitmap = getBitmap();
+    double x0, y0, x1, y1;
+    state->getClipBBox(&x0, &y0, &x1, &y1);
+    const int left = int(std::floor(std::max(x0, 0.0))), top = int(std::floor(std::max(y0, 0.0)));
+    const int right = int(std::ceil(std::min(x1, double(bitmap->getWidth()))));
+    const int bottom = int(std::ceil(std::min(y1, double(bitmap->getHeight()))));
+    ImageReducer::Picture picture = reducer.OnDevice(placed, left, top, right, bottom);
+    // An empty picture still gets a matrix that can be inverted.
+    const double onPage[6] = {
+        double(std::max(picture.width, 1)), 0, 0, -double(std::max(picture.height, 1)), double(left), double(bottom)};
+    std::copy_n(onPage, 6, matrix);
+    return picture;
+}
+
+void BoundedSplashOutputDev::DrawPicture(GfxState* state, const double* matrix, int width, int height,
+                                         const std::vector<uint8_t>& colour, const std::vector<uint8_t>& alpha,
+                                         bool interpolate) {
+    state->setCTM(matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
     MemStream colourStream(reinterpret_cast<const char*>(colour.data()), 0, Goffset(colour.size()), Object(objNull));
     Object noDecode(objNull), noRef(objNull);
     GfxImageColorMap rgb(8, &noDecode, new GfxDeviceRGBColorSpace());
-    if (reducer.Opaque()) {
-        SplashOutputDev::drawImage(state, &noRef, &colourStream, part.width, part.height, &rgb, interpolate, nullptr,
-                                   false);
-    } else {
-        const std::vector<uint8_t> alpha = reducer.Alpha();
-        MemStream alphaStream(reinterpret_cast<const char*>(alpha.data()), 0, Goffset(alpha.size()), Object(objNull));
-        GfxImageColorMap gray(8, &noDecode, new GfxDeviceGrayColorSpace());
-        SplashOutputDev::drawSoftMaskedImage(state, &noRef, &colourStream, part.width, part.height, &rgb, interpolate,
-                                             &alphaStream, part.width, part.height, &gray, interpolate);
+    if (std::all_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a == 255; })) {
+        SplashOutputDev::drawImage(state, &noRef, &colourStream, width, height, &rgb, interpolate, nullptr, false);
+        return;
     }
-    state->setCTM(saved[0], saved[1], saved[2], saved[3], saved[4], saved[5]);
+    MemStream alphaStream(reinterpret_cast<const char*>(alpha.data()), 0, Goffset(alpha.size()), Object(objNull));
+    GfxImageColorMap gray(8, &noDecode, new GfxDeviceGrayColorSpace());
+    SplashOutputDev::drawSoftMaskedImage(state, &noRef, &colourStream, width, height, &rgb, interpolate, &alphaStream,
+                                         width, height, &gray, interpolate);
 }
 
 void BoundedSplashOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
@@ -283,18 +315,26 @@ void BoundedSplashOutputDev::setSoftMaskFromImageMask(GfxState* state, Object* r
         reducer.SetColour(0, 0, 0);
         ReadStencil(reducer, str, width, height, invert, inlineImg);
         reducer.Finish();
-        // One bit a pixel, rows of whole bytes; set bits paint.
+        double matrix[6];
+        ImageReducer::PartMatrix(saved, *part, matrix);
         maskWidth = part->width;
         maskHeight = part->height;
+        std::vector<uint8_t> alpha = reducer.Alpha();
+        if (!ScaledToAboutThePage(matrix)) {
+            // A few pixels stretched far past the page: the mask is what
+            // lies on the page, pixel for pixel.
+            ImageReducer::Picture picture = OnPage(state, reducer, matrix, matrix);
+            maskWidth = std::max(picture.width, 1);
+            maskHeight = std::max(picture.height, 1);
+            alpha = picture.width > 0 ? std::move(picture.alpha) : std::vector<uint8_t>(1, 0);
+        }
+        // One bit a pixel, rows of whole bytes; set bits paint.
         const size_t rowBytes = (size_t(maskWidth) + 7) / 8;
         bits.assign(rowBytes * size_t(maskHeight), 0);
-        const std::vector<uint8_t> alpha = reducer.Alpha();
         for (size_t y = 0; y < size_t(maskHeight); ++y)
             for (size_t x = 0; x < size_t(maskWidth); ++x)
                 if (alpha[y * size_t(maskWidth) + x] >= 128) bits[y * rowBytes + x / 8] |= uint8_t(0x80 >> (x % 8));
-        double placed[6];
-        ImageReducer::PartMatrix(saved, *part, placed);
-        state->setCTM(placed[0], placed[1], placed[2], placed[3], placed[4], placed[5]);
+        state->setCTM(matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
     }
     MemStream mask(reinterpret_cast<const char*>(bits.data()), 0, Goffset(bits.size()), Object(objNull));
     SplashOutputDev::setSoftMaskFromImageMask(state, ref, &mask, maskWidth, maskHeight, true, false, baseMatrix);

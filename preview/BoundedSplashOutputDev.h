@@ -115,6 +115,14 @@ private:
     void ReadStencil(ImageReducer& reducer, Stream* str, int width, int height, bool invert, bool inlineImg);
     void ReadSoftMask(ImageReducer& reducer, Stream* str, int width, int height, GfxImageColorMap* colorMap);
     void DrawReduced(GfxState* state, const ImageReducer::Part& part, ImageReducer& reducer, bool interpolate);
+    // Draws a picture of RGB colour and opacity with `matrix` as the CTM.
+    void DrawPicture(GfxState* state, const double* matrix, int width, int height, const std::vector<uint8_t>& colour,
+                     const std::vector<uint8_t>& alpha, bool interpolate);
+    // What of a reduced picture drawn with `placed` lies on the page (inside
+    // the clip), pixel for pixel, and the matrix that draws it there.
+    ImageReducer::Picture OnPage(GfxState* state, const ImageReducer& reducer, const double* placed, double* matrix);
+    // An image drawn with this matrix is scaled to about the page's size.
+    bool ScaledToAboutThePage(const double* matrix) const;
 
     // Paths.
     enum class PathUse { Fill, Stroke };

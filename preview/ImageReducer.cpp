@@ -222,7 +222,30 @@ std::vector<uint8_t> ImageReducer::Alpha() const {
     return alpha;
 }
 
-bool ImageReducer::Opaque() const {
+ImageReducer::Picture ImageReducer::OnDevice(const double placed[6], int x0, int y0, int x1, int y1) const {
+    Picture picture;
+    const double a = placed[0], b = placed[1], c = placed[2], d = placed[3], e = placed[4], f = placed[5];
+    const double det = a * d - b * c;
+    if (x1 <= x0 || y1 <= y0 || !std::isfinite(det) || std::fabs(det) < 1e-12) return picture;
+    picture.width = x1 - x0;
+    picture.height = y1 - y0;
+    const size_t pixels = size_t(picture.width) * size_t(picture.height);
+    picture.colour.assign(pixels * 3, 0);
+    picture.alpha.assign(pixels, 0);
     const std::vector<uint8_t> alpha = Alpha();
-    return std::all_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a == 255; });
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            // The device pixel's centre in the picture's unit square, whose
+            // v counts upwards and whose first row is at the top.
+            const double dx = x + 0.5 - e, dy = y + 0.5 - f;
+            const double u = (d * dx - c * dy) / det, v = (a * dy - b * dx) / det;
+            if (!(u >= 0 && u < 1 && v > 0 && v <= 1)) continue;
+            const size_t column = size_t(std::min(int(u * m_part.width), m_part.width - 1));
+            const size_t row = size_t(std::min(int((1 - v) * m_part.height), m_part.height - 1));
+            const size_t from = row * size_t(m_part.width) + column;
+            const size_t to = size_t(y - y0) * size_t(picture.width) + size_t(x - x0);
+            std::copy_n(&m_colour.result[from * 3], 3, &picture.colour[to * 3]);
+            picture.alpha[to] = alpha[from];
+        }
+    return picture;
 }

@@ -59,7 +59,17 @@ public:
     // source the picture is opaque where colour arrived.
     const std::vector<uint8_t>& Colour() const { return m_colour.result; }
     std::vector<uint8_t> Alpha() const;
-    bool Opaque() const;
+
+    // The reduced picture as it shows in the device pixels x0 <= x < x1,
+    // y0 <= y < y1 when drawn with `placed` (PartMatrix): one pixel per
+    // device pixel, each the picture's pixel under its centre, clear outside
+    // the picture. For a picture whose few pixels stretch far past the page,
+    // which the library would scale to its whole stretch before clipping.
+    struct Picture {
+        int width = 0, height = 0;
+        std::vector<uint8_t> colour, alpha;
+    };
+    Picture OnDevice(const double placed[6], int x0, int y0, int x1, int y1) const;
 
 private:
     // Source columns [begin, end) of a row, counted from its first column

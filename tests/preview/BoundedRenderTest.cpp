@@ -91,7 +91,7 @@ TEST(ImageReducerTest, AveragesByAreaAndLeavesRowsWithoutDataClear) {
     reducer.Finish();
     const std::vector<uint8_t>& colour = reducer.Colour();
     for (const uint8_t value : colour) EXPECT_EQ(value, 128) << "a one-pixel line becomes grey, not lost";
-    EXPECT_TRUE(reducer.Opaque()) << "the second target row had one of its two rows";
+    EXPECT_EQ(reducer.Alpha(), std::vector<uint8_t>(4, 255)) << "the second target row had one of its two rows";
 
     ImageReducer short_(part);
     short_.AddColourRow(0, 4, stripes, 0, 4, 4);
@@ -137,8 +137,34 @@ TEST(ImageReducerTest, SamplesWithAColourTableAverageAsTheirColours) {
         samples.Finish();
         colours.Finish();
         EXPECT_EQ(samples.Colour(), colours.Colour());
-        EXPECT_TRUE(samples.Opaque());
+        EXPECT_EQ(samples.Alpha(), std::vector<uint8_t>(2, 255));
     }
+}
+
+TEST(ImageReducerTest, OnDeviceShowsThePixelUnderEachDevicePixel) {
+    // 2 x 2 pixels drawn over device x 2 to 6 and y 0 to 4, seen in the
+    // device pixels x 0 to 4, y 0 to 4.
+    ImageReducer::Part part;
+    part.width = 2;
+    part.height = 2;
+    ImageReducer reducer(part);
+    const uint8_t top[6] = {10, 11, 12, 20, 21, 22}, bottom[6] = {30, 31, 32, 40, 41, 42};
+    reducer.AddColourRow(0, 2, top, 0, 2, 2);
+    reducer.AddColourRow(1, 2, bottom, 0, 2, 2);
+    reducer.Finish();
+    const double placed[6] = {4, 0, 0, -4, 2, 4};
+    const ImageReducer::Picture picture = reducer.OnDevice(placed, 0, 0, 4, 4);
+    ASSERT_EQ(picture.width, 4);
+    ASSERT_EQ(picture.height, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            const size_t at = size_t(y * 4 + x);
+            EXPECT_EQ(picture.alpha[at], x < 2 ? 0 : 255) << "clear left of the picture";
+            if (x >= 2) {
+                EXPECT_EQ(picture.colour[at * 3], y < 2 ? 10 : 30) << "its left column, top or bottom row";
+            }
+        }
 }
 
 // ---- pages through the bounded device ----
@@ -282,6 +308,57 @@ TEST_F(DeviceTest, ImagesReadDownLookAsTheLibraryDrawsThem) {
         }
         EXPECT_LT(double(difference) / double(library.size()), 2.0);
         EXPECT_LT(far, int(library.size() / 200)) << "values far off";
+    }
+}
+
+TEST_F(DeviceTest, ImageStretchedFarPastThePageCoversItWithThePixelItLiesOn) {
+    // Two by two pixels stretched ten million times: the page lies in the
+    // lower left one. The library alone draws nothing here, its scaled copy
+    // of the image being too large to allocate.
+    const std::string stretched = "10000000 0 0 10000000 -100 -100";
+    // Of the mask only the lower left pixel paints.
+    const std::string mask =
+        "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ImageMask true /Length 2 "
+        ">>\nstream\n\xC0\x40\nendstream";
+    const std::string patterned = "/Pattern cs /P scn q " + stretched + " cm /I Do Q";
+    struct Case {
+        const char* name;
+        std::string pdf;
+        std::vector<int> colour;
+    } cases[] = {
+        {"colour image",
+         PageOfImage(stretched,
+                     "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                     "/BitsPerComponent 8 /Length 12 >>\nstream\nabcdefghijkl\nendstream"),
+         {103, 104, 105}},
+        {"stencil in the fill colour", PageOfImage(stretched, mask, "0 0 1 rg"), {0, 0, 255}},
+        {"stencil painted with a pattern",
+         AssemblePdf({
+             "<< /Type /Catalog /Pages 2 0 R >>",
+             "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /XObject << /I 5 "
+             "0 R >> /Pattern << /P 6 0 R >> >> >>",
+             "<< /Length " + std::to_string(patterned.size()) + " >>\nstream\n" + patterned + "\nendstream",
+             mask,
+             "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >> "
+             "/Length 20 >>\nstream\n1 0 0 rg 0 0 10 10 re f\nendstream",
+         }),
+         {255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder::Write(folder.File("stretched.pdf"), c.pdf);
+        SplashColor paper = {255, 255, 255};
+        BoundedSplashOutputDev bounded(splashModeRGB8, 1, false, paper, true);
+        RenderWatch watch;
+        bounded.SetWatch(&watch);
+        int width = 0, height = 0;
+        const std::vector<uint8_t> page = Render(folder.File("stretched.pdf"), bounded, 41, width, height);
+        ASSERT_EQ(page.size(), size_t(width) * size_t(height) * 3);
+        for (const auto& [x, y] : {std::pair{0, 0}, {width / 2, height / 2}, {width - 1, height - 1}}) {
+            const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
+            EXPECT_EQ((std::vector<int>{page[at], page[at + 1], page[at + 2]}), c.colour) << "at " << x << ", " << y;
+        }
     }
 }
 
