@@ -25,7 +25,8 @@
 #                              separated kinds) that come: kind, source id,
 #                              detail, data
 #   extents ID...              where objects lie on the screen: x,y,w,h
-#   await ROLE                 waits for a showing object of that role and
+#   await ROLE X Y             moves the pointer to X Y (xdotool), waits for
+#                              a showing window of that role (a tooltip) and
 #                              prints it
 #   refresh LIST EDIT PATH OK COUNT
 #                              types PATH into EDIT, presses OK and prints the
@@ -244,10 +245,17 @@ def main():
             box = find(app, ident).get_component_iface().get_extents(Atspi.CoordType.SCREEN)
             print("%s=%d,%d,%d,%d" % (ident, box.x, box.y, box.width, box.height))
     elif command == "await":
+        # The pointer moves once the client is ready: a tooltip is shown for
+        # a few seconds only.
+        subprocess.run(["xdotool", "mousemove", args[1], args[2]], check=True)
         deadline = time.time() + TIMEOUT_S
         while time.time() < deadline:
+            # Only the windows are looked at: a tooltip is shown for a few
+            # seconds, which a walk of the whole tree on a loaded machine
+            # might take.
             app.clear_cache()
-            shown = [n for _, n in walk(app) if n.get_role_name() == args[0] and showing(n)]
+            windows = [app.get_child_at_index(i) for i in range(app.get_child_count())]
+            shown = [n for n in windows if n is not None and n.get_role_name() == args[0] and showing(n)]
             if shown:
                 print(describe(shown[0]))
                 break

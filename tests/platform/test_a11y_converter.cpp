@@ -244,8 +244,9 @@ TEST_F(ScreenReaderTest, PageLabelsReadTheLoadedDocumentAndANextStepAnnouncesThe
     // The pointer resting on Next shows its tooltip, which the reader sees.
     const std::map<std::string, Rect> controls = OffscreenControls();
     ASSERT_TRUE(controls.count("1003"));
-    ASSERT_TRUE(x.Xdo("mousemove " + At(controls.at("1003"))));
-    const std::vector<std::string> tip = Probe({"await", "tool tip"});
+    const Rect next = controls.at("1003");
+    const std::vector<std::string> tip = Probe({"await", "tool tip", std::to_string(origin.first + next.CenterX()),
+                                                std::to_string(origin.second + next.CenterY())});
     ASSERT_EQ(tip.size(), 1u);
     EXPECT_EQ(ParseSeen(tip[0]).name, "Next Page");
 }
