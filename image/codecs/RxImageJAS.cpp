@@ -196,11 +196,8 @@ bool RxImageJAS::Encode(RxFile* file) {
             if (grey) {
                 for (LONG x = 0; x < width; ++x) target[x] = GetPixelIndex(x, j);
             } else {
-                for (LONG x = 0; x < width; ++x, source += 3, target += 3) {
-                    target[0] = source[2];
-                    target[1] = source[1];
-                    target[2] = source[0];
-                }
+                // Interleaved red, green, blue out of the image's blue, green, red.
+                ChannelOrder::SwapRedAndBlue(source, target, size_t(width));
             }
         }
 
