@@ -273,8 +273,7 @@ WaylandDesktop* SdlDriver::Wayland(SDL_Window* any) {
 
 bool SdlDriver::CreateWaylandPopup(int number, Window& w) {
     // Over the nearest window up the owner chain that is SDL's: a dialog.
-    const Window* owner = Find(w.owner);
-    for (int depth = 0; owner && !owner->sdl && depth < kMaxOwnerDepth; ++depth) owner = Find(owner->owner);
+    const Window* owner = SdlOwnerOf(w);
     wl_surface* ownerSurface = owner ? WaylandSurfaceOf(owner->sdl) : nullptr;
     WaylandDesktop* desktop = owner ? Wayland(owner->sdl) : nullptr;
     if (!ownerSurface || !desktop) return false;
@@ -282,9 +281,14 @@ bool SdlDriver::CreateWaylandPopup(int number, Window& w) {
     return true;
 }
 
-POINT SdlDriver::OffsetFromOwner(const Window& w) const {
+const SdlDriver::Window* SdlDriver::SdlOwnerOf(const Window& w) const {
     const Window* owner = Find(w.owner);
     for (int depth = 0; owner && !owner->sdl && depth < kMaxOwnerDepth; ++depth) owner = Find(owner->owner);
+    return owner;
+}
+
+POINT SdlDriver::OffsetFromOwner(const Window& w) const {
+    const Window* owner = SdlOwnerOf(w);
     if (!owner) return POINT{0, 0};
     return POINT{w.rect.left - owner->rect.left, w.rect.top - owner->rect.top};
 }

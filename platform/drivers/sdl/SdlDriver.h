@@ -89,6 +89,8 @@ private:
     // A popup as a surface of ours over its owner's (SDL cannot place one
     // on Wayland); false when the compositor cannot have one.
     bool CreateWaylandPopup(int number, Window& w);
+    // The nearest window up the owner chain that has an SDL window.
+    const Window* SdlOwnerOf(const Window& w) const;
     POINT OffsetFromOwner(const Window& w) const;
     // Input the Wayland side heard, handed to the loop.
     void QueueAndWake(const InputEvent& event);
