@@ -17,12 +17,7 @@
 
 const char* const kConverterCaption = "Kestrion Orvane PDF to DWG Converter";
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadFile(const std::string& path) { return TempFolder::Read(path); }
 
 std::map<std::string, Rect> ControlsOfDump(const std::string& dump) {
     std::map<std::string, Rect> controls;
