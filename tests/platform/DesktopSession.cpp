@@ -1,10 +1,7 @@
 #include "DesktopSession.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 #include "WaitUntil.h"
 #include "XvfbDisplay.h"
@@ -28,8 +25,6 @@ std::string Missing(const std::vector<std::string>& programs) {
             missing += (missing.empty() ? "" : ", ") + program;
     return missing;
 }
-
-// Polls `done` for up to ten seconds.
 
 }  // namespace
 

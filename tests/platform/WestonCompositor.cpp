@@ -1,15 +1,11 @@
 #include "WestonCompositor.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "WaitUntil.h"
 #include "XvfbDisplay.h"
-
-namespace {}  // namespace
 
 std::string WestonCompositor::Missing() {
     return std::system("command -v weston >/dev/null 2>&1") == 0 ? std::string() : "weston";
