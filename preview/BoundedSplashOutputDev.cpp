@@ -49,20 +49,31 @@ void Apply(const double m[6], double x, double y, double& outX, double& outY) {
     outY = m[1] * x + m[3] * y + m[5];
 }
 
-// Device pixels of the box around the points, at most the page's.
-double BoxPixels(const double* ctm, const double* xs, const double* ys, int count, double pageWidth,
-                 double pageHeight) {
+// The box around points added one by one; empty (min above max) at first.
+struct PointBox {
     double xMin = HUGE_VAL, yMin = HUGE_VAL, xMax = -HUGE_VAL, yMax = -HUGE_VAL;
-    for (int i = 0; i < count; ++i) {
-        double x, y;
-        Apply(ctm, xs[i], ys[i], x, y);
+
+    void Add(double x, double y) {
         xMin = std::min(xMin, x);
         yMin = std::min(yMin, y);
         xMax = std::max(xMax, x);
         yMax = std::max(yMax, y);
     }
-    const double width = std::min(xMax, pageWidth) - std::max(xMin, 0.0);
-    const double height = std::min(yMax, pageHeight) - std::max(yMin, 0.0);
+    // The point (x, y) through the matrix.
+    void Add(const double m[6], double x, double y) {
+        double outX, outY;
+        Apply(m, x, y, outX, outY);
+        Add(outX, outY);
+    }
+};
+
+// Device pixels of the box around the points, at most the page's.
+double BoxPixels(const double* ctm, const double* xs, const double* ys, int count, double pageWidth,
+                 double pageHeight) {
+    PointBox box;
+    for (int i = 0; i < count; ++i) box.Add(ctm, xs[i], ys[i]);
+    const double width = std::min(box.xMax, pageWidth) - std::max(box.xMin, 0.0);
+    const double height = std::min(box.yMax, pageHeight) - std::max(box.yMin, 0.0);
     return width > 0 && height > 0 ? (width + 1) * (height + 1) : 0;
 }
 
@@ -507,20 +518,13 @@ void BoundedSplashOutputDev::ClipBounded(GfxState* state, PathUse use, const std
     // A clip too dense to keep clips to its bounding box.
     const GfxPath* path = state->getPath();
     const double* ctm = state->getCTM();
-    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    PointBox box;
     for (int s = 0; s < path->getNumSubpaths(); ++s) {
         const GfxSubpath* subpath = path->getSubpath(s);
-        for (int i = 0; i < subpath->getNumPoints(); ++i) {
-            double x, y;
-            Apply(ctm, subpath->getX(i), subpath->getY(i), x, y);
-            x0 = std::min(x0, x);
-            y0 = std::min(y0, y);
-            x1 = std::max(x1, x);
-            y1 = std::max(y1, y);
-        }
+        for (int i = 0; i < subpath->getNumPoints(); ++i) box.Add(ctm, subpath->getX(i), subpath->getY(i));
     }
-    if (!(x0 <= x1)) x0 = y0 = x1 = y1 = 0;
-    getSplash()->clipToRect(x0, y0, x1, y1);
+    if (!(box.xMin <= box.xMax)) box.xMin = box.yMin = box.xMax = box.yMax = 0;
+    getSplash()->clipToRect(box.xMin, box.yMin, box.xMax, box.yMax);
 }
 
 bool BoundedSplashOutputDev::DashesTooFine(GfxState* state) const {
@@ -603,22 +607,18 @@ bool BoundedSplashOutputDev::tilingPatternFill(GfxState* state, Gfx* gfx, Catalo
     double box[4];
     TilingPatternBox(tPat, box);
     const double* ctm = state->getCTM();
-    double xMin = HUGE_VAL, yMin = HUGE_VAL, xMax = -HUGE_VAL, yMax = -HUGE_VAL;
+    PointBox tile;
     for (const double x : {box[0], box[2]})
         for (const double y : {box[1], box[3]}) {
-            double px, py, dx, dy;
+            double px, py;
             Apply(mat, x, y, px, py);
-            Apply(ctm, px, py, dx, dy);
-            xMin = std::min(xMin, dx);
-            yMin = std::min(yMin, dy);
-            xMax = std::max(xMax, dx);
-            yMax = std::max(yMax, dy);
+            tile.Add(ctm, px, py);
         }
     const SplashBitmap* bitmap = getBitmap();
     const double pagePixels = double(bitmap->getWidth()) * bitmap->getHeight();
     // Too large a tile is drawn tile by tile by the library instead: only
     // its visible parts take pixels then.
-    if (!((xMax - xMin + 2) * (yMax - yMin + 2) <= 4 * pagePixels)) return false;
+    if (!((tile.xMax - tile.xMin + 2) * (tile.yMax - tile.yMin + 2) <= 4 * pagePixels)) return false;
     return SplashOutputDev::tilingPatternFill(state, gfx, catalog, tPat, mat, x0, y0, x1, y1, xStep, yStep);
 }
 
