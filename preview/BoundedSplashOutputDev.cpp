@@ -328,10 +328,12 @@ void BoundedSplashOutputDev::setSoftMaskFromImageMask(GfxState* state, Object* r
         reducer.Finish();
         double matrix[6];
         ImageReducer::PartMatrix(saved, *part, matrix);
-        maskWidth = part->width;
-        maskHeight = part->height;
-        std::vector<uint8_t> alpha = reducer.Alpha();
-        if (!ScaledToAboutThePage(matrix)) {
+        std::vector<uint8_t> alpha;
+        if (ScaledToAboutThePage(matrix)) {
+            maskWidth = part->width;
+            maskHeight = part->height;
+            alpha = reducer.Alpha();
+        } else {
             // A few pixels stretched far past the page: the mask is what
             // lies on the page, pixel for pixel.
             ImageReducer::Picture picture = OnPage(state, reducer, matrix, matrix);
