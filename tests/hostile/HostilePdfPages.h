@@ -46,19 +46,6 @@ inline std::string Stream(const std::string& dictionary, const std::string& data
     return "<< /Length " + std::to_string(data.size()) + " " + dictionary + " >>\nstream\n" + data + "\nendstream";
 }
 
-// A page of the given resources and content, with objects numbered from 5.
-inline std::string PageWith(const std::string& resources, const std::string& content,
-                            const std::vector<std::string>& objects = {}) {
-    std::vector<std::string> all = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << " + resources + " >> >>",
-        Stream("", content),
-    };
-    all.insert(all.end(), objects.begin(), objects.end());
-    return AssemblePdf(all);
-}
-
 // Forms 5, 6, ...: each draws the next `calls` times, the last a line; with
 // `group` each is a transparency group.
 inline std::string FormChain(int forms, int calls, bool group) {

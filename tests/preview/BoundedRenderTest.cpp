@@ -237,15 +237,7 @@ TEST_F(DeviceTest, PathFilledInBandsLooksAsFilledInOnePass) {
 
 // A Letter page drawing image 5 with `placement` (a cm operator's numbers).
 std::string PageOfImage(const std::string& placement, const std::string& image, const std::string& fill = "") {
-    const std::string content = fill + " q " + placement + " cm /I Do Q";
-    return AssemblePdf({
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /XObject << /I 5 0 R "
-        ">> >> >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        image,
-    });
+    return PageWith("/XObject << /I 5 0 R >>", fill + " q " + placement + " cm /I Do Q", {image});
 }
 
 // More pixels than the library is left to draw as they are: colour
@@ -333,16 +325,10 @@ TEST_F(DeviceTest, ImageStretchedFarPastThePageCoversItWithThePixelItLiesOn) {
          {103, 104, 105}},
         {"stencil in the fill colour", PageOfImage(stretched, mask, "0 0 1 rg"), {0, 0, 255}},
         {"stencil painted with a pattern",
-         AssemblePdf({
-             "<< /Type /Catalog /Pages 2 0 R >>",
-             "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /XObject << /I 5 "
-             "0 R >> /Pattern << /P 6 0 R >> >> >>",
-             "<< /Length " + std::to_string(patterned.size()) + " >>\nstream\n" + patterned + "\nendstream",
-             mask,
-             "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >> "
-             "/Length 20 >>\nstream\n1 0 0 rg 0 0 10 10 re f\nendstream",
-         }),
+         PageWith("/XObject << /I 5 0 R >> /Pattern << /P 6 0 R >>", patterned,
+                  {mask,
+                   "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources "
+                   "<< >> /Length 20 >>\nstream\n1 0 0 rg 0 0 10 10 re f\nendstream"}),
          {255, 0, 0}},
     };
     for (const Case& c : cases) {

@@ -46,6 +46,20 @@ inline std::string AssemblePdf(const std::vector<std::string>& objects) {
     return out;
 }
 
+// A Letter page of the given resources and content, with objects numbered
+// from 5.
+inline std::string PageWith(const std::string& resources, const std::string& content,
+                            const std::vector<std::string>& objects = {}) {
+    std::vector<std::string> all = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << " + resources + " >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+    };
+    all.insert(all.end(), objects.begin(), objects.end());
+    return AssemblePdf(all);
+}
+
 inline std::string MakePdf(const std::vector<PdfPageSpec>& pages) {
     std::vector<std::string> objects(2);
     std::vector<int> kids;
