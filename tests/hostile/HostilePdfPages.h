@@ -15,19 +15,6 @@
 
 namespace hostile {
 
-// A page whose content is `content`, with the resources given.
-inline std::string OnePage(const std::string& pageExtra, const std::string& content,
-                           const std::string& moreObjects = "") {
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R " + pageExtra + " >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-    };
-    if (!moreObjects.empty()) objects.push_back(moreObjects);
-    return AssemblePdf(objects);
-}
-
 inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     const size_t at = text.find(from);
     if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -193,9 +180,9 @@ inline const HostilePdfPage kHostilePdfPages[] = {
     // An image claiming 100000 x 100000 pixels with four bytes of data.
     {"huge_image",
      [] {
-         return OnePage("/Resources << /XObject << /Im1 5 0 R >> >>", "q 500 0 0 500 50 50 cm /Im1 Do Q",
-                        "<< /Type /XObject /Subtype /Image /Width 100000 /Height 100000 /ColorSpace /DeviceRGB "
-                        "/BitsPerComponent 8 /Length 4 >>\nstream\nabcd\nendstream");
+         return PageWith("/XObject << /Im1 5 0 R >>", "q 500 0 0 500 50 50 cm /Im1 Do Q",
+                         {"<< /Type /XObject /Subtype /Image /Width 100000 /Height 100000 /ColorSpace /DeviceRGB "
+                          "/BitsPerComponent 8 /Length 4 >>\nstream\nabcd\nendstream"});
      },
      true},
     // An image mask painted with a pattern, claiming 100000 x 100000 and a
@@ -272,9 +259,9 @@ inline const HostilePdfPage kHostilePdfPages[] = {
     // Paths and text with absurd numbers.
     {"absurd_operands",
      [] {
-         return OnePage("",
-                        "1e38 0 0 1e38 0 0 cm 0 0 m 1e30 1e30 l -1e30 5 l h f 99999 w 0 0 1e20 1e20 re S "
-                        "BT /F9 1e30 Tf (x) Tj ET");
+         return PageWith("",
+                         "1e38 0 0 1e38 0 0 cm 0 0 m 1e30 1e30 l -1e30 5 l h f 99999 w 0 0 1e20 1e20 re S "
+                         "BT /F9 1e30 Tf (x) Tj ET");
      },
      true},
 };
