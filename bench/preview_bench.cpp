@@ -43,6 +43,7 @@
 #include "resources/ResourceIds.h"
 #include "tests/hostile/HostilePdfPages.h"
 #include "tests/hostile/ProcessStatus.h"
+#include "tests/preview/PdfFixture.h"
 #include "tests/preview/ScannedSheet.h"
 
 extern char** environ;
@@ -72,22 +73,7 @@ std::string Pdf(double width, double height, const std::vector<std::string>& con
         kids += std::to_string(objects.size()) + " 0 R ";
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.size()) + " >>";
-    std::string out = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    return AssemblePdf(objects);
 }
 
 struct Random {
