@@ -11,6 +11,7 @@
 #include "platform/accessibility/AtspiServer.h"
 #include "platform/accessibility/AtspiWriter.h"
 #include "platform/accessibility/BusText.h"
+#include "platform/drawing/Utf8.h"
 #include "platform/window/CWnd.h"
 
 namespace {
@@ -65,13 +66,8 @@ std::string Join(const std::vector<std::string>& text, int start, int end) {
 
 // A character as a Unicode number.
 int32_t CodePoint(const std::string& character) {
-    if (character.empty()) return 0;
-    const unsigned char lead = static_cast<unsigned char>(character[0]);
-    if (lead < 0x80 || character.size() == 1) return lead;
-    int32_t value = lead & (character.size() == 2 ? 0x1F : character.size() == 3 ? 0x0F : 0x07);
-    for (size_t i = 1; i < character.size(); ++i)
-        value = (value << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
-    return value;
+    size_t length = 0;
+    return character.empty() ? 0 : int32_t(Utf8::Decode(character, 0, &length));
 }
 
 }  // namespace
