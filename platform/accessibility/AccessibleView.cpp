@@ -10,8 +10,6 @@
 
 namespace {
 
-uint64_t Bit(uint32_t state) { return uint64_t(1) << state; }
-
 std::string Trimmed(const std::string& text) { return TextHelper::Trim(text, " \t\r\n"); }
 
 // Kinds whose name, when they have no text of their own, is the label
@@ -120,12 +118,13 @@ AccessibleView::Info AccessibleView::OfApplication() {
 
 void AccessibleView::AddWindowStates(const CWnd* wnd, Info& info) {
     if (wnd->IsWindowEnabled())
-        info.states |= Bit(AtspiVocabulary::StateEnabled) | Bit(AtspiVocabulary::StateSensitive);
-    if (wnd->GetStyle() & WS_VISIBLE) info.states |= Bit(AtspiVocabulary::StateVisible);
-    if (wnd->IsWindowVisible()) info.states |= Bit(AtspiVocabulary::StateShowing);
-    if (CWnd::GetFocus() == wnd) info.states |= Bit(AtspiVocabulary::StateFocused);
+        info.states |= AtspiVocabulary::StateBit(AtspiVocabulary::StateEnabled) |
+                       AtspiVocabulary::StateBit(AtspiVocabulary::StateSensitive);
+    if (wnd->GetStyle() & WS_VISIBLE) info.states |= AtspiVocabulary::StateBit(AtspiVocabulary::StateVisible);
+    if (wnd->IsWindowVisible()) info.states |= AtspiVocabulary::StateBit(AtspiVocabulary::StateShowing);
+    if (CWnd::GetFocus() == wnd) info.states |= AtspiVocabulary::StateBit(AtspiVocabulary::StateFocused);
     if (wnd->IsTopLevel() && WindowManager::Instance().Active() == wnd)
-        info.states |= Bit(AtspiVocabulary::StateActive);
+        info.states |= AtspiVocabulary::StateBit(AtspiVocabulary::StateActive);
 }
 
 AccessibleView::Info AccessibleView::OfItem(const AccessibleNode& node) {
@@ -138,10 +137,11 @@ AccessibleView::Info AccessibleView::OfItem(const AccessibleNode& node) {
     info.actions = item.actions;
     info.states = AtspiVocabulary::StatesOf(item.states);
     if (node.wnd->IsWindowEnabled() && !(item.states & AccessibleDescription::Disabled))
-        info.states |= Bit(AtspiVocabulary::StateEnabled) | Bit(AtspiVocabulary::StateSensitive);
+        info.states |= AtspiVocabulary::StateBit(AtspiVocabulary::StateEnabled) |
+                       AtspiVocabulary::StateBit(AtspiVocabulary::StateSensitive);
     if (!(item.states & AccessibleDescription::Hidden)) {
-        if (node.wnd->GetStyle() & WS_VISIBLE) info.states |= Bit(AtspiVocabulary::StateVisible);
-        if (node.wnd->IsWindowVisible()) info.states |= Bit(AtspiVocabulary::StateShowing);
+        if (node.wnd->GetStyle() & WS_VISIBLE) info.states |= AtspiVocabulary::StateBit(AtspiVocabulary::StateVisible);
+        if (node.wnd->IsWindowVisible()) info.states |= AtspiVocabulary::StateBit(AtspiVocabulary::StateShowing);
     }
     return info;
 }
@@ -169,7 +169,7 @@ AccessibleView::Info AccessibleView::Of(const AccessibleNode& node) {
         info.caret = description.caret;
         info.selectionStart = description.selectionStart;
         info.selectionEnd = description.selectionEnd;
-        info.states |= Bit(AtspiVocabulary::StateSelectableText);
+        info.states |= AtspiVocabulary::StateBit(AtspiVocabulary::StateSelectableText);
     }
     return info;
 }

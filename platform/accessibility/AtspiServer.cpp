@@ -140,7 +140,8 @@ std::vector<std::string> AtspiServer::Interfaces(const AccessibleNode& node) con
     if (info.role == AtspiVocabulary::RoleImage) interfaces.push_back(kImage);
     if (info.hasText) {
         interfaces.push_back(kText);
-        if (info.states & (uint64_t(1) << AtspiVocabulary::StateEditable)) interfaces.push_back(kEditableText);
+        if (info.states & AtspiVocabulary::StateBit(AtspiVocabulary::StateEditable))
+            interfaces.push_back(kEditableText);
     }
     return interfaces;
 }
@@ -262,7 +263,8 @@ bool AtspiServer::Property(AtspiWriter& writer, const AccessibleNode& node, cons
     } else if (interface == kSelection && name == "NSelectedChildren") {
         int selected = 0;
         for (const AccessibleNode& child : AccessibleView::Children(node))
-            if (AccessibleView::Of(child).states & (uint64_t(1) << AtspiVocabulary::StateSelected)) ++selected;
+            if (AccessibleView::Of(child).states & AtspiVocabulary::StateBit(AtspiVocabulary::StateSelected))
+                ++selected;
         writer.VariantInt(selected);
     } else {
         return false;
@@ -352,7 +354,7 @@ AccessibleNode AtspiServer::NodeAt(const AccessibleNode& node, int x, int y) {
     const std::vector<AccessibleNode> children = AccessibleView::Children(node);
     // Items and windows later in the list lie below the earlier ones.
     for (const AccessibleNode& child : children) {
-        if (!(AccessibleView::Of(child).states & (uint64_t(1) << AtspiVocabulary::StateShowing))) continue;
+        if (!(AccessibleView::Of(child).states & AtspiVocabulary::StateBit(AtspiVocabulary::StateShowing))) continue;
         if (AccessibleView::ScreenRect(child).PtInRect(CPoint(x, y))) return NodeAt(child, x, y);
     }
     return node;
@@ -389,8 +391,8 @@ DBusMessage* AtspiServer::Component(DBusMessage* call, const AccessibleNode& nod
     } else if (member == "GetAlpha") {
         writer.Double(1.0);
     } else if (member == "GrabFocus") {
-        const bool focusable =
-            !node.IsItem() && (AccessibleView::Of(node).states & (uint64_t(1) << AtspiVocabulary::StateFocusable));
+        const bool focusable = !node.IsItem() && (AccessibleView::Of(node).states &
+                                                  AtspiVocabulary::StateBit(AtspiVocabulary::StateFocusable));
         if (focusable && node.wnd->IsWindowVisible() && node.wnd->IsWindowEnabled()) node.wnd->SetFocus();
         writer.Bool(focusable && CWnd::GetFocus() == node.wnd);
     } else if (member == "SetExtents" || member == "SetPosition" || member == "SetSize" || member == "ScrollTo" ||
@@ -448,7 +450,7 @@ DBusMessage* AtspiServer::Action(DBusMessage* call, const AccessibleNode& node, 
 DBusMessage* AtspiServer::Selection(DBusMessage* call, const AccessibleNode& node, const std::string& member) {
     const std::vector<AccessibleNode> children = AccessibleView::Children(node);
     auto selected = [](const AccessibleNode& child) {
-        return (AccessibleView::Of(child).states & (uint64_t(1) << AtspiVocabulary::StateSelected)) != 0;
+        return (AccessibleView::Of(child).states & AtspiVocabulary::StateBit(AtspiVocabulary::StateSelected)) != 0;
     };
     DBusMessage* reply = dbus_message_new_method_return(call);
     AtspiWriter writer(reply);

@@ -90,6 +90,6 @@ uint64_t AtspiVocabulary::StatesOf(uint32_t d) {
     };
     uint64_t states = 0;
     for (const Pair& p : pairs)
-        if (d & p.description) states |= uint64_t(1) << p.state;
+        if (d & p.description) states |= StateBit(p.state);
     return states;
 }

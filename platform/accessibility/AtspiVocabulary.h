@@ -58,6 +58,9 @@ public:
         RelationLabelledBy = 2,
     };
 
+    // A state's bit in a set of states.
+    static uint64_t StateBit(uint32_t state) { return uint64_t(1) << state; }
+
     static Role RoleOf(AccessibleRole role);
     // "push button", "page tab list"...
     static const char* RoleName(uint32_t role);

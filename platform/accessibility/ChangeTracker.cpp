@@ -12,8 +12,6 @@
 
 namespace {
 
-uint64_t Bit(uint32_t state) { return uint64_t(1) << state; }
-
 // The states whose changes are announced; focus and activation have events
 // of their own.
 const uint32_t kAnnounced[] = {
@@ -176,10 +174,11 @@ void ChangeTracker::Compare(const AccessibleNode& node, const Snapshot& before, 
 
 void ChangeTracker::CompareStates(const AccessibleNode& node, uint64_t before, uint64_t now, bool announceFocus) {
     for (uint32_t state : kAnnounced) {
-        const bool was = (before & Bit(state)) != 0, is = (now & Bit(state)) != 0;
+        const bool was = (before & AtspiVocabulary::StateBit(state)) != 0,
+                   is = (now & AtspiVocabulary::StateBit(state)) != 0;
         if (was != is) m_events.StateChanged(node, AtspiVocabulary::StateName(state), is);
     }
-    const uint64_t focused = Bit(AtspiVocabulary::StateFocused);
+    const uint64_t focused = AtspiVocabulary::StateBit(AtspiVocabulary::StateFocused);
     if (announceFocus && !(before & focused) && (now & focused)) AnnounceFocus(node);
 }
 
@@ -239,7 +238,8 @@ void ChangeTracker::CompareItems(const AccessibleNode& node, const Snapshot& bef
     bool selectionChanged = false;
     for (size_t i = 0; i < now.itemStates.size(); ++i) {
         CompareStates(AccessibleNode{node.wnd, int(i)}, before.itemStates[i], now.itemStates[i], keyboardHere);
-        if ((before.itemStates[i] ^ now.itemStates[i]) & Bit(AtspiVocabulary::StateSelected)) selectionChanged = true;
+        if ((before.itemStates[i] ^ now.itemStates[i]) & AtspiVocabulary::StateBit(AtspiVocabulary::StateSelected))
+            selectionChanged = true;
     }
     if (selectionChanged) m_events.SelectionChanged(node);
 }
