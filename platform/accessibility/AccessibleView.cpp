@@ -128,20 +128,23 @@ void AccessibleView::AddWindowStates(const CWnd* wnd, Info& info) {
 }
 
 AccessibleView::Info AccessibleView::OfItem(const AccessibleNode& node) {
-    Info info;
     const AccessibleDescription owner = Describe(node.wnd);
-    if (node.item >= int(owner.items.size())) return info;
-    const AccessibleDescription::Item& item = owner.items[size_t(node.item)];
+    if (node.item >= int(owner.items.size())) return Info();
+    return OfItem(node.wnd, owner.items[size_t(node.item)]);
+}
+
+AccessibleView::Info AccessibleView::OfItem(const CWnd* owner, const AccessibleDescription::Item& item) {
+    Info info;
     info.role = AtspiVocabulary::RoleOf(item.role);
     info.name = Trimmed(item.name);
     info.actions = item.actions;
     info.states = AtspiVocabulary::StatesOf(item.states);
-    if (node.wnd->IsWindowEnabled() && !(item.states & AccessibleDescription::Disabled))
+    if (owner->IsWindowEnabled() && !(item.states & AccessibleDescription::Disabled))
         info.states |= AtspiVocabulary::StateBit(AtspiVocabulary::StateEnabled) |
                        AtspiVocabulary::StateBit(AtspiVocabulary::StateSensitive);
     if (!(item.states & AccessibleDescription::Hidden)) {
-        if (node.wnd->GetStyle() & WS_VISIBLE) info.states |= AtspiVocabulary::StateBit(AtspiVocabulary::StateVisible);
-        if (node.wnd->IsWindowVisible()) info.states |= AtspiVocabulary::StateBit(AtspiVocabulary::StateShowing);
+        if (owner->GetStyle() & WS_VISIBLE) info.states |= AtspiVocabulary::StateBit(AtspiVocabulary::StateVisible);
+        if (owner->IsWindowVisible()) info.states |= AtspiVocabulary::StateBit(AtspiVocabulary::StateShowing);
     }
     return info;
 }
@@ -172,6 +175,13 @@ AccessibleView::Info AccessibleView::Of(const AccessibleNode& node) {
         info.states |= AtspiVocabulary::StateBit(AtspiVocabulary::StateSelectableText);
     }
     return info;
+}
+
+std::vector<AccessibleView::Info> AccessibleView::ItemsOf(const AccessibleNode& node) {
+    std::vector<AccessibleView::Info> items;
+    if (node.IsApplication() || node.IsItem()) return items;
+    for (const AccessibleDescription::Item& item : Describe(node.wnd).items) items.push_back(OfItem(node.wnd, item));
+    return items;
 }
 
 CRect AccessibleView::ScreenRect(const AccessibleNode& node) {

@@ -35,6 +35,9 @@ public:
 
     static AccessibleDescription Describe(const CWnd* wnd);
     static Info Of(const AccessibleNode& node);
+    // Every item of a window that draws its items, in order, from one
+    // description of it (Of on each item would describe the window again).
+    static std::vector<Info> ItemsOf(const AccessibleNode& node);
     // The node's rectangle on the desktop, in its pixels.
     static CRect ScreenRect(const AccessibleNode& node);
     // The label that names a control without text, and the other way round.
@@ -54,5 +57,6 @@ public:
 private:
     static Info OfApplication();
     static Info OfItem(const AccessibleNode& node);
+    static Info OfItem(const CWnd* owner, const AccessibleDescription::Item& item);
     static void AddWindowStates(const CWnd* wnd, Info& info);
 };

@@ -37,10 +37,9 @@ ChangeTracker::Snapshot ChangeTracker::Take(const AccessibleNode& node) {
         snapshot.selectionStart = BusText::OffsetOfPosition(info.text, info.selectionStart);
         snapshot.selectionEnd = BusText::OffsetOfPosition(info.text, info.selectionEnd);
     }
-    for (const AccessibleNode& child : AccessibleView::Children(node)) {
+    for (const AccessibleNode& child : AccessibleView::Children(node))
         snapshot.children.push_back(m_objects.PathOf(child));
-        if (!child.IsItem()) continue;
-        const AccessibleView::Info item = AccessibleView::Of(child);
+    for (const AccessibleView::Info& item : AccessibleView::ItemsOf(node)) {
         snapshot.itemNames.push_back(BusText::ToBus(item.name));
         snapshot.itemStates.push_back(item.states);
     }
