@@ -184,6 +184,14 @@ std::vector<AccessibleView::Info> AccessibleView::ItemsOf(const AccessibleNode& 
     return items;
 }
 
+std::vector<AccessibleView::Info> AccessibleView::OfChildren(const AccessibleNode& node) {
+    std::vector<Info> infos;
+    for (const AccessibleNode& child : Children(node))
+        if (!child.IsItem()) infos.push_back(Of(child));
+    for (Info& item : ItemsOf(node)) infos.push_back(std::move(item));
+    return infos;
+}
+
 CRect AccessibleView::ScreenRect(const AccessibleNode& node) {
     if (node.IsApplication()) return CRect();
     CRect rect;

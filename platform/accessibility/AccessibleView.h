@@ -38,6 +38,9 @@ public:
     // Every item of a window that draws its items, in order, from one
     // description of it (Of on each item would describe the window again).
     static std::vector<Info> ItemsOf(const AccessibleNode& node);
+    // The info of each of Children(node), in that order, the items among
+    // them from one description.
+    static std::vector<Info> OfChildren(const AccessibleNode& node);
     // The node's rectangle on the desktop, in its pixels.
     static CRect ScreenRect(const AccessibleNode& node);
     // The label that names a control without text, and the other way round.

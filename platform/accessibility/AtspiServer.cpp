@@ -262,9 +262,8 @@ bool AtspiServer::Property(AtspiWriter& writer, const AccessibleNode& node, cons
         writer.VariantString("");
     } else if (interface == kSelection && name == "NSelectedChildren") {
         int selected = 0;
-        for (const AccessibleNode& child : AccessibleView::Children(node))
-            if (AccessibleView::Of(child).states & AtspiVocabulary::StateBit(AtspiVocabulary::StateSelected))
-                ++selected;
+        for (const AccessibleView::Info& child : AccessibleView::OfChildren(node))
+            if (child.states & AtspiVocabulary::StateBit(AtspiVocabulary::StateSelected)) ++selected;
         writer.VariantInt(selected);
     } else {
         return false;
@@ -449,8 +448,9 @@ DBusMessage* AtspiServer::Action(DBusMessage* call, const AccessibleNode& node, 
 
 DBusMessage* AtspiServer::Selection(DBusMessage* call, const AccessibleNode& node, const std::string& member) {
     const std::vector<AccessibleNode> children = AccessibleView::Children(node);
-    auto selected = [](const AccessibleNode& child) {
-        return (AccessibleView::Of(child).states & AtspiVocabulary::StateBit(AtspiVocabulary::StateSelected)) != 0;
+    const std::vector<AccessibleView::Info> infos = AccessibleView::OfChildren(node);
+    auto selected = [&infos](size_t child) {
+        return (infos[child].states & AtspiVocabulary::StateBit(AtspiVocabulary::StateSelected)) != 0;
     };
     DBusMessage* reply = dbus_message_new_method_return(call);
     AtspiWriter writer(reply);
@@ -460,14 +460,14 @@ DBusMessage* AtspiServer::Selection(DBusMessage* call, const AccessibleNode& nod
     if (member == "GetSelectedChild") {
         int seen = 0;
         AccessibleNode found{nullptr, -2};
-        for (const AccessibleNode& child : children)
-            if (selected(child) && seen++ == index) found = child;
+        for (size_t i = 0; i < children.size(); ++i)
+            if (selected(i) && seen++ == index) found = children[i];
         if (found.item == -2)
             writer.Reference("", "/org/a11y/atspi/null");
         else
             WriteReference(writer, found);
     } else if (member == "IsChildSelected") {
-        writer.Bool(validChild && selected(children[size_t(index)]));
+        writer.Bool(validChild && selected(size_t(index)));
     } else if (member == "SelectChild") {
         // Choosing a tab or an entry is a click on it.
         const bool item = validChild && children[size_t(index)].IsItem();
