@@ -87,16 +87,26 @@ private:
 
     // Blue, green, red and the next byte, read as one little-endian word,
     // are the device pixel once the top byte is made opaque.
+    static uint32_t OpaqueWord(const BYTE* pixel) {
+        uint32_t word;
+        std::memcpy(&word, pixel, sizeof(word));
+        return word | 0xFF000000u;
+    }
+
+    // Two neighbouring device pixels go out in one 8-byte store: half the
+    // stores for the same bytes.
     template <int Rows>
     void WriteWords(const BYTE* const* rows, uint32_t* const* out, size_t left, size_t right) const {
-        for (size_t i = left; i < right; ++i) {
-            const uint32_t offset = m_offsets[i];
+        size_t i = left;
+        for (; i + 2 <= right; i += 2) {
+            const uint32_t first = m_offsets[i], second = m_offsets[i + 1];
             for (int k = 0; k < Rows; ++k) {
-                uint32_t word;
-                std::memcpy(&word, rows[k] + offset, 4);
-                out[k][i - left] = word | 0xFF000000u;
+                const uint64_t pair = OpaqueWord(rows[k] + first) | uint64_t(OpaqueWord(rows[k] + second)) << 32;
+                std::memcpy(out[k] + (i - left), &pair, sizeof(pair));
             }
         }
+        if (i < right)
+            for (int k = 0; k < Rows; ++k) out[k][i - left] = OpaqueWord(rows[k] + m_offsets[i]);
     }
 
     PackedPixels m_source;

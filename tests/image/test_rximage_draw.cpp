@@ -303,6 +303,53 @@ TEST(RxImageDraw, OwnSizeCopiesRowsUnchanged) {
     }
 }
 
+TEST(RxImageDraw, ScaledDrawingMatchesThePixelByPixelPath) {
+    // The opaque scaled draw reads whole words and writes pixels in pairs and
+    // rows in groups; an opacity palette sends the same picture through the
+    // blending path, which reads and writes one pixel at a time. Every case
+    // must give the same device pixels both ways.
+    struct Case {
+        DWORD width, height, bpp;
+        LONG x, y, cx, cy;
+        RECT hole;  // cut out of the clip region; empty for none
+    } cases[] = {
+        {41, 29, 24, 1, 1, 17, 13, {5, 3, 10, 6}},    // parts start at odd columns
+        {7, 5, 24, 0, 0, 3, 2, {}},                   // fewer rows than one group
+        {5, 3, 24, 2, 1, 11, 7, {}},                  // enlarged to an odd width
+        {4, 2, 24, 0, 0, 9, 5, {}},                   // the last column ends the buffer
+        {1, 1, 24, 3, 3, 5, 3, {}},                   // one pixel
+        {97, 61, 24, -3, -2, 33, 21, {0, 0, 1, 30}},  // off the left and top edges
+        {30, 20, 24, 0, 0, 40, 30, {0, 7, 40, 9}},    // a band of rows cut out
+        {41, 29, 8, 1, 1, 17, 13, {5, 3, 10, 6}},     // palette indices
+        {23, 9, 1, 0, 0, 31, 11, {}},                 // one bit per pixel
+    };
+    for (const Case& c : cases) {
+        RxImage image(0);
+        ASSERT_TRUE(image.Create(c.width, c.height, c.bpp));
+        for (DWORD i = 0; i < image.GetNumColors(); ++i) image.SetPaletteColor(BYTE(i), BYTE(i * 3), BYTE(i), 200, 255);
+        for (LONG y = 0; y < LONG(c.height); ++y)
+            for (LONG x = 0; x < LONG(c.width); ++x) {
+                if (image.IsIndexed())
+                    image.SetPixelIndex(x, y, BYTE((x * 7 + y * 3) % image.GetNumColors()));
+                else
+                    image.SetPixelColor(x, y, RGB(x * 5, y * 9, x ^ y));
+            }
+        Surface fast(40, 30, kBackground), slow(40, 30, kBackground);
+        CDC fastDC(&fast), slowDC(&slow);
+        if (c.hole.right > c.hole.left) {
+            fastDC.ExcludeClipRect(c.hole.left, c.hole.top, c.hole.right, c.hole.bottom);
+            slowDC.ExcludeClipRect(c.hole.left, c.hole.top, c.hole.right, c.hole.bottom);
+        }
+        ASSERT_EQ(image.Draw(&fastDC, c.x, c.y, c.cx, c.cy), 1);
+        image.AlphaPaletteEnable(true);
+        ASSERT_EQ(image.Draw(&slowDC, c.x, c.y, c.cx, c.cy), 1);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(fast.At(x, y), slow.At(x, y)) << c.width << "x" << c.height << "x" << c.bpp << " into "
+                                                        << c.cx << "x" << c.cy << " at " << x << "," << y;
+    }
+}
+
 TEST(RxImageDraw, ClipRectangleIsHonouredAndRestored) {
     RxImage image(0);
     MakeCoordinatePicture(image, 10, 10);
