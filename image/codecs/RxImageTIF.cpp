@@ -14,6 +14,7 @@
 #include "image/codecs/CodecFrame.h"
 #include "image/codecs/LabToSrgb.h"
 #include "image/codecs/TiffFileClient.h"
+#include "image/codecs/TiffJpegStripDecoder.h"
 
 // The tags of one page that shape its decoding.
 struct RxImageTIF::PageTags {
@@ -30,6 +31,8 @@ struct RxImageTIF::PageTags {
     uint16_t fillOrder = FILLORDER_MSB2LSB;
     bool tiled = false;
     std::shared_ptr<const LabToSrgb> lab;  // for CIE L*a*b* pages
+    bool jpegStrips = false;               // strips the JPEG library decodes into their rows
+    TiffJpegStripDecoder::Colour jpegColour = TiffJpegStripDecoder::Colour::kGrey;
 };
 
 namespace {
@@ -95,7 +98,11 @@ bool ReadsAsRgba(uint16_t photometric, uint16_t samples, uint16_t bits) {
 // would premultiply colours by an unassociated alpha and lose them where the
 // alpha is low. So is CIE L*a*b*, converted here with the white point the
 // RGBA reader would get wrong.
+//
+// YCbCr in JPEG strips is read as the JPEG library turns it into RGB, as
+// the RGBA reader would read it.
 bool RxImageTIF::ReadsDirectColour(const PageTags& tags) {
+    if (tags.jpegStrips) return tags.jpegColour != TiffJpegStripDecoder::Colour::kGrey;
     return (tags.photometric == PHOTOMETRIC_RGB || tags.lab) && tags.planar == PLANARCONFIG_CONTIG &&
            (tags.bits == 8 || tags.bits == 16) && (tags.samples == 3 || (tags.samples == 4 && tags.extraSamples == 1));
 }
@@ -184,6 +191,7 @@ void RxImageTIF::DecodePage(TiffFileClient& client) {
     TIFFGetField(tif, TIFFTAG_PLANARCONFIG, &tags.planar);
     TIFFGetField(tif, TIFFTAG_FILLORDER, &tags.fillOrder);
     tags.tiled = TIFFIsTiled(tif) != 0;
+    tags.jpegStrips = TiffJpegStripDecoder::Takes(tif, &tags.jpegColour);
     if (tags.photometric == PHOTOMETRIC_CIELAB || tags.photometric == PHOTOMETRIC_ICCLAB) {
         float* white = nullptr;
         tags.lab = TIFFGetField(tif, TIFFTAG_WHITEPOINT, &white) && white
@@ -386,6 +394,10 @@ void RxImageTIF::ReadDirectColour(TiffFileClient& client, const PageTags& tags) 
     if (!FitsDecodeLimit(tags.width, tags.height, 24) || !Create(tags.width, tags.height, 24, RXIMAGE_FORMAT_TIF))
         throw CodecError(CodecError::kOutOfMemory);
     if (tags.samples == 4 && !AlphaCreate()) throw CodecError(CodecError::kOutOfMemory);
+    // Strips left to libtiff's JPEG codec come as RGB, as for the RGBA reader.
+    if (tags.jpegStrips && tags.jpegColour == TiffJpegStripDecoder::Colour::kYCbCr &&
+        !TIFFSetField(client.Handle(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB))
+        throw CodecError(kCorrupted);
     ReadBands(client, tags);
 }
 
@@ -453,10 +465,30 @@ bool TurnStoredStrip(TiffFileClient& client, uint32_t strip, uint32_t rows, size
     return true;
 }
 
+// The page's JPEG strips' decoder, or nullptr where libtiff decodes them all.
+std::unique_ptr<TiffJpegStripDecoder> StartJpegStrips(TiffFileClient& client, TiffJpegStripDecoder::Colour colour,
+                                                      uint32_t width) {
+    auto decoder = std::make_unique<TiffJpegStripDecoder>(client, colour, width);
+    if (!decoder->Start()) decoder.reset();
+    return decoder;
+}
+
+// A JPEG strip decoded into its rows, the first into `topRow`, each next
+// `stride` bytes below it in memory; false where libtiff is to decode it.
+bool DecodeJpegStrip(TiffJpegStripDecoder& decoder, uint32_t strip, uint32_t rows, BYTE* topRow, size_t stride) {
+    switch (decoder.Decode(strip, rows, topRow, -ptrdiff_t(stride))) {
+        case TiffJpegStripDecoder::Outcome::kDecoded: return true;
+        case TiffJpegStripDecoder::Outcome::kLeftToLibtiff: return false;
+        case TiffJpegStripDecoder::Outcome::kDamaged: break;
+    }
+    throw CodecError(kCorrupted);
+}
+
 }  // namespace
 
 // Strips, or tiles gathered into strips a tile high (TileToStrip), read row
-// by row.
+// by row. JPEG strips are decoded into their rows by the JPEG library where
+// it can.
 void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
     TIFF* tif = client.Handle();
     size_t pixelBits = size_t(tags.samples) * tags.bits;
@@ -481,7 +513,9 @@ void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
                            (bandRows == 1 || rowBytes == info.effWidth);
     // Strips stored as they are read may be turned straight from a file in memory.
     const bool storedAsIs = tags.compression == COMPRESSION_NONE && tags.fillOrder == FILLORDER_MSB2LSB;
-    std::vector<uint8_t> band(intoPlace ? 0 : rowBytes * bandRows);
+    std::unique_ptr<TiffJpegStripDecoder> jpeg =
+        tags.jpegStrips ? StartJpegStrips(client, tags.jpegColour, tags.width) : nullptr;
+    std::vector<uint8_t> band;
     std::vector<uint8_t> tile;
     if (tags.tiled) {
         tmsize_t tileSize = TIFFTileSize(tif);
@@ -490,11 +524,15 @@ void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
     }
     for (uint32_t top = 0; top < tags.height; top += bandRows) {
         uint32_t rows = tags.height - top < bandRows ? tags.height - top : bandRows;
+        BYTE* topRow = info.bits + size_t(tags.height - 1 - top) * info.effWidth;
+        if (jpeg) {
+            ThrowIfCancelled();
+            if (DecodeJpegStrip(*jpeg, TIFFComputeStrip(tif, top, 0), rows, topRow, info.effWidth)) continue;
+        }
         if (intoPlace) {
             ThrowIfCancelled();
             const tstrip_t strip = TIFFComputeStrip(tif, top, 0);
-            if (storedAsIs && TurnStoredStrip(client, strip, rows, rowBytes, tags.width,
-                                              info.bits + size_t(tags.height - 1 - top) * info.effWidth, info.effWidth))
+            if (storedAsIs && TurnStoredStrip(client, strip, rows, rowBytes, tags.width, topRow, info.effWidth))
                 continue;
             // The strip's rows, top first, fill the picture's rows top + rows - 1 up to top.
             BYTE* target = info.bits + size_t(tags.height - top - rows) * info.effWidth;
@@ -502,6 +540,7 @@ void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
             TurnStrip(target, rows, rowBytes, tags.width, band);
             continue;
         }
+        band.resize(rowBytes * bandRows);
         if (tags.tiled)
             TileToStrip(tif, tags, top, rows, tileWidth, tile, band, rowBytes);
         else if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), band.data(), tmsize_t(rowBytes * rows)) < 0)

@@ -125,11 +125,12 @@ toff_t TiffFileClient::SeekProc(thandle_t handle, toff_t offset, int whence) {
 
 int TiffFileClient::CloseProc(thandle_t) { return 0; }
 
-toff_t TiffFileClient::SizeProc(thandle_t handle) {
-    TiffFileClient* client = ClientOf(handle);
-    if (!client->m_file) return 0;
-    int32_t size = client->m_file->Size();
-    return size > client->m_base ? toff_t(size - client->m_base) : 0;
+toff_t TiffFileClient::SizeProc(thandle_t handle) { return ClientOf(handle)->Size(); }
+
+uint64_t TiffFileClient::Size() const {
+    if (!m_file) return 0;
+    const int32_t size = m_file->Size();
+    return size > m_base ? uint64_t(size - m_base) : 0;
 }
 
 // A file in memory is read where it lies: libtiff then decodes strips from

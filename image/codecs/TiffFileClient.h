@@ -38,6 +38,8 @@ public:
     // The TIFF's bytes [offset, offset + length) where they lie, for a file
     // in memory; nullptr for other files and for a range past the end.
     const uint8_t* MappedBytes(uint64_t offset, uint64_t length) const;
+    // The bytes of the TIFF, from its start to the end of the file.
+    uint64_t Size() const;
     const std::string& LastError() const { return m_lastError; }
 
 private:

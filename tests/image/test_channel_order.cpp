@@ -1,4 +1,5 @@
-// Turning red-green-blue rows into blue-green-red ones, copying or in place.
+// Turning red-green-blue rows into blue-green-red ones, copying or in place,
+// and red, green and blue planes into blue-green-red rows.
 
 #include <cstdint>
 #include <vector>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "image/codecs/ChannelOrder.h"
+#include "image/codecs/ColourPlanes.h"
 
 namespace {
 
@@ -30,6 +32,26 @@ TEST(ChannelOrder, SwapsTheFirstAndThirdByteOfEveryPixelAndNothingAfter) {
             ASSERT_EQ(copied[i], kGuard) << count;
             ASSERT_EQ(inPlace[i], kGuard) << count;
         }
+    }
+}
+
+TEST(ColourPlanes, InterleavesEveryPixelBlueFirstAndNothingAfter) {
+    // Counts below, at and around the sixteen pixels worked on at a time.
+    for (size_t count : {0u, 1u, 5u, 15u, 16u, 17u, 31u, 32u, 33u, 2001u}) {
+        std::vector<uint8_t> red(count), green(count), blue(count);
+        for (size_t x = 0; x < count; ++x) {
+            red[x] = uint8_t(x * 3 + 1);
+            green[x] = uint8_t(x * 5 + 2);
+            blue[x] = uint8_t(x * 11 + 7);
+        }
+        std::vector<uint8_t> target(count * 3 + 48, kGuard);
+        ColourPlanes::InterleaveBgr(red.data(), green.data(), blue.data(), target.data(), count);
+        for (size_t x = 0; x < count; ++x) {
+            ASSERT_EQ(target[x * 3], blue[x]) << count << " pixel " << x;
+            ASSERT_EQ(target[x * 3 + 1], green[x]) << count << " pixel " << x;
+            ASSERT_EQ(target[x * 3 + 2], red[x]) << count << " pixel " << x;
+        }
+        for (size_t i = count * 3; i < target.size(); ++i) ASSERT_EQ(target[i], kGuard) << count;
     }
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -42,6 +43,8 @@ struct TiffPage {
     uint16_t alphaKind = EXTRASAMPLE_UNASSALPHA;
     float xResolution = 0, yResolution = 0;
     uint16_t resolutionUnit = RESUNIT_INCH;
+    uint16_t ycbcrSubsampling[2] = {0, 0};  // 0: libtiff's default
+    bool jpegTables = true;                 // JPEG strips share their tables in a tag
     std::function<int(int x, int y, int c)> sample = [](int x, int y, int c) { return x * 20 + y * 7 + c * 40; };
 
     int Value(int x, int y, int c) const { return sample(x, y, c) & ((1 << bits) - 1); }
@@ -72,8 +75,10 @@ struct TiffPage {
             }
             TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data() + n, map.data() + 2 * n);
         }
+        if (ycbcrSubsampling[0]) TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, ycbcrSubsampling[0], ycbcrSubsampling[1]);
         if (compression == COMPRESSION_JPEG && photometric == PHOTOMETRIC_YCBCR)
             TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        if (compression == COMPRESSION_JPEG && !jpegTables) TIFFSetField(tif, TIFFTAG_JPEGTABLESMODE, 0);
         size_t rowBytes = (size_t(width) * samples * bits + 7) / 8;
         auto packRow = [&](uint32_t y, uint8_t* row, uint32_t count) {
             std::memset(row, 0, (size_t(count) * samples * bits + 7) / 8);
@@ -509,6 +514,209 @@ TEST(TiffDecode, DamagedFilesFail) {
         RxImage image;
         EXPECT_FALSE(DecodeBytes(image, c.data, RXIMAGE_FORMAT_TIF));
         EXPECT_STRNE(image.GetLastError(), "");
+    }
+}
+
+// --- JPEG strips
+
+// The picture as libtiff's own RGBA reader gives it, top row first; empty
+// where libtiff refuses it.
+std::vector<uint32_t> LibtiffPixels(const Bytes& file, uint32_t* width, uint32_t* height) {
+    std::string path = TempPath("reference.tif");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    std::vector<uint32_t> raster;
+    TIFFSetWarningHandler(nullptr);
+    if (TIFF* tif = TIFFOpen(path.c_str(), "r")) {
+        TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, width);
+        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, height);
+        raster.resize(size_t(*width) * *height);
+        if (!TIFFReadRGBAImageOriented(tif, *width, *height, raster.data(), ORIENTATION_TOPLEFT, 0)) raster.clear();
+        TIFFClose(tif);
+    }
+    std::remove(path.c_str());
+    return raster;
+}
+
+void ExpectAsLibtiffReadsIt(RxImage& image, const Bytes& file) {
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> raster = LibtiffPixels(file, &width, &height);
+    ASSERT_FALSE(raster.empty());
+    ASSERT_EQ(image.GetWidth(), LONG(width));
+    ASSERT_EQ(image.GetHeight(), LONG(height));
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t want = raster[size_t(y) * width + x];
+            const RGBQUAD got = image.GetPixelColor(LONG(x), LONG(height - 1 - y));
+            ASSERT_EQ(got.rgbRed, TIFFGetR(want)) << x << "," << y;
+            ASSERT_EQ(got.rgbGreen, TIFFGetG(want)) << x << "," << y;
+            ASSERT_EQ(got.rgbBlue, TIFFGetB(want)) << x << "," << y;
+        }
+}
+
+// Decodes the bytes as a file on disk, which is read piece by piece.
+bool DecodeFromDisk(RxImage& image, const Bytes& file) {
+    std::string path = TempPath("disk.tif");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    f = std::fopen(path.c_str(), "rb");
+    RxIOFile stream(f);
+    const bool decoded = image.Decode(&stream, RXIMAGE_FORMAT_TIF);
+    std::fclose(f);
+    std::remove(path.c_str());
+    return decoded;
+}
+
+// Sets a one-value SHORT or LONG tag of the first directory of a
+// little-endian TIFF.
+void PatchTag(Bytes& file, uint16_t tag, uint32_t value) {
+    auto at16 = [&](size_t i) { return uint32_t(file[i] | file[i + 1] << 8); };
+    auto at32 = [&](size_t i) { return at16(i) | at16(i + 2) << 16; };
+    const size_t directory = at32(4);
+    for (size_t entry = directory + 2; entry < directory + 2 + 12 * at16(directory); entry += 12) {
+        if (at16(entry) != tag) continue;
+        for (int i = 0; i < (at16(entry + 2) == TIFF_SHORT ? 2 : 4); ++i) file[entry + 8 + i] = uint8_t(value >> 8 * i);
+        return;
+    }
+    ADD_FAILURE() << "no tag " << tag;
+}
+
+// A grey page of one strip holding the given JPEG stream as it is.
+Bytes TiffOfJpegStrip(const JpegFixture& jpeg) {
+    std::string path = TempPath("strip.tif");
+    TIFFSetWarningHandler(nullptr);
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif) return Bytes();
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(jpeg.width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(jpeg.height));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    TIFFSetField(tif, TIFFTAG_JPEGTABLESMODE, 0);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(jpeg.height));
+    Bytes stream = jpeg.Build();
+    TIFFWriteRawStrip(tif, 0, stream.data(), tmsize_t(stream.size()));
+    TIFFClose(tif);
+    Bytes out = ReadFileBytes(path);
+    std::remove(path.c_str());
+    return out;
+}
+
+// A page whose samples differ from pixel to pixel, channel to channel and
+// row to row, so that a row or channel out of place shows.
+TiffPage JpegPage(uint16_t photometric, uint32_t width, uint32_t height, uint32_t rowsPerStrip) {
+    TiffPage page;
+    page.photometric = photometric;
+    page.samples = photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_YCBCR ? 3 : 1;
+    page.compression = COMPRESSION_JPEG;
+    page.width = width;
+    page.height = height;
+    page.rowsPerStrip = rowsPerStrip;
+    page.sample = [](int x, int y, int c) { return x * 37 + y * 23 + c * 91 + (x * y) % 17 * 5; };
+    return page;
+}
+
+// JPEG strips are decoded by the JPEG library into their rows: the pixels
+// are libtiff's own, from memory and from a file on disk, for the layouts
+// writers make: RGB and YCbCr of each subsampling, grey of both kinds,
+// strips with and without shared tables, widths with and without row
+// padding, a last strip cut short.
+TEST(TiffDecode, JpegStripsGiveLibtiffsPixels) {
+    auto subsampled = [](TiffPage page, uint16_t h, uint16_t v) {
+        page.ycbcrSubsampling[0] = h;
+        page.ycbcrSubsampling[1] = v;
+        return page;
+    };
+    auto withoutTables = [](TiffPage page) {
+        page.jpegTables = false;
+        return page;
+    };
+    struct Case {
+        const char* name;
+        TiffPage page;
+    } cases[] = {
+        {"RGB, last strip short", JpegPage(PHOTOMETRIC_RGB, 13, 21, 8)},
+        {"RGB, one strip, rows unpadded", JpegPage(PHOTOMETRIC_RGB, 20, 16, 16)},
+        {"RGB, wide", JpegPage(PHOTOMETRIC_RGB, 301, 9, 8)},
+        {"RGB without shared tables", withoutTables(JpegPage(PHOTOMETRIC_RGB, 13, 21, 8))},
+        {"YCbCr 2 x 2", JpegPage(PHOTOMETRIC_YCBCR, 13, 21, 16)},
+        {"YCbCr 2 x 1", subsampled(JpegPage(PHOTOMETRIC_YCBCR, 13, 21, 8), 2, 1)},
+        {"YCbCr 1 x 1", subsampled(JpegPage(PHOTOMETRIC_YCBCR, 13, 21, 8), 1, 1)},
+        {"YCbCr without shared tables", withoutTables(JpegPage(PHOTOMETRIC_YCBCR, 13, 21, 16))},
+        {"grey", JpegPage(PHOTOMETRIC_MINISBLACK, 13, 21, 8)},
+        {"grey, white is zero", JpegPage(PHOTOMETRIC_MINISWHITE, 13, 21, 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = WriteTiff({c.page});
+        LibraryProbe image;
+        ASSERT_TRUE(DecodeBytes(image, file, RXIMAGE_FORMAT_TIF)) << image.GetLastError();
+        EXPECT_EQ(image.GetBpp(), c.page.samples == 3 ? 24 : 8);
+        ExpectAsLibtiffReadsIt(image, file);
+        LibraryProbe fromDisk;
+        ASSERT_TRUE(DecodeFromDisk(fromDisk, file)) << fromDisk.GetLastError();
+        ExpectAsLibtiffReadsIt(fromDisk, file);
+    }
+}
+
+// A strip's frame must match the strip: a frame of more rows (a last strip
+// written whole) gives the strip's rows; one of fewer rows, another width or
+// other components, and a strip that is no JPEG at all fail.
+TEST(TiffDecode, JpegStripsMustMatchTheirFrames) {
+    for (uint16_t photometric : {PHOTOMETRIC_MINISBLACK, PHOTOMETRIC_RGB, PHOTOMETRIC_YCBCR}) {
+        SCOPED_TRACE(photometric);
+        Bytes taller = WriteTiff({JpegPage(photometric, 16, 16, 16)});
+        PatchTag(taller, TIFFTAG_IMAGELENGTH, 11);
+        LibraryProbe image;
+        ASSERT_TRUE(DecodeBytes(image, taller, RXIMAGE_FORMAT_TIF)) << image.GetLastError();
+        ExpectAsLibtiffReadsIt(image, taller);
+    }
+
+    // Several scans, left to libtiff.
+    JpegFixture progressive;
+    progressive.width = 16;
+    progressive.height = 16;
+    progressive.components = 1;
+    progressive.progressive = true;
+    for (int i = 0; i < 16 * 16; ++i) progressive.samples.push_back(uint8_t(i * 7));
+    const Bytes scans = TiffOfJpegStrip(progressive);
+    LibraryProbe image;
+    ASSERT_TRUE(DecodeBytes(image, scans, RXIMAGE_FORMAT_TIF)) << image.GetLastError();
+    ExpectAsLibtiffReadsIt(image, scans);
+
+    const Bytes grey = WriteTiff({JpegPage(PHOTOMETRIC_MINISBLACK, 16, 16, 16)});
+
+    Bytes shorter = grey;
+    PatchTag(shorter, TIFFTAG_IMAGELENGTH, 20);
+    PatchTag(shorter, TIFFTAG_ROWSPERSTRIP, 20);
+    Bytes wider = grey;
+    PatchTag(wider, TIFFTAG_IMAGEWIDTH, 24);
+    Bytes colour = grey;
+    PatchTag(colour, TIFFTAG_SAMPLESPERPIXEL, 3);
+    PatchTag(colour, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    Bytes notJpeg = grey;
+    // The strip comes first, right after the header.
+    const uint8_t startOfImage[] = {0xFF, 0xD8};
+    const auto start =
+        std::search(notJpeg.begin() + 8, notJpeg.end(), std::begin(startOfImage), std::end(startOfImage));
+    ASSERT_NE(start, notJpeg.end());
+    start[0] = start[1] = 0;
+    struct Case {
+        const char* name;
+        const Bytes& file;
+    } cases[] = {
+        {"fewer rows", shorter}, {"narrower", wider}, {"one component for three", colour}, {"no JPEG", notJpeg}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryProbe failed;
+        EXPECT_FALSE(DecodeBytes(failed, c.file, RXIMAGE_FORMAT_TIF));
+        EXPECT_STREQ(failed.GetLastError(), "Corrupted TIFF file!");
+        LibraryProbe fromDisk;
+        EXPECT_FALSE(DecodeFromDisk(fromDisk, c.file));
+        EXPECT_STREQ(fromDisk.GetLastError(), "Corrupted TIFF file!");
     }
 }
 
