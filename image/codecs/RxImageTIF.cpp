@@ -15,6 +15,7 @@
 #include "image/codecs/LabToSrgb.h"
 #include "image/codecs/TiffFileClient.h"
 #include "image/codecs/TiffJpegStripDecoder.h"
+#include "image/codecs/TiffLzwStripDecoder.h"
 
 // The tags of one page that shape its decoding.
 struct RxImageTIF::PageTags {
@@ -33,6 +34,7 @@ struct RxImageTIF::PageTags {
     std::shared_ptr<const LabToSrgb> lab;  // for CIE L*a*b* pages
     bool jpegStrips = false;               // strips the JPEG library decodes into their rows
     TiffJpegStripDecoder::Colour jpegColour = TiffJpegStripDecoder::Colour::kGrey;
+    bool lzwStrips = false;  // RGB strips decoded into their rows here
 };
 
 namespace {
@@ -192,6 +194,7 @@ void RxImageTIF::DecodePage(TiffFileClient& client) {
     TIFFGetField(tif, TIFFTAG_FILLORDER, &tags.fillOrder);
     tags.tiled = TIFFIsTiled(tif) != 0;
     tags.jpegStrips = TiffJpegStripDecoder::Takes(tif, &tags.jpegColour);
+    tags.lzwStrips = TiffLzwStripDecoder::Takes(tif);
     if (tags.photometric == PHOTOMETRIC_CIELAB || tags.photometric == PHOTOMETRIC_ICCLAB) {
         float* white = nullptr;
         tags.lab = TIFFGetField(tif, TIFFTAG_WHITEPOINT, &white) && white
@@ -487,8 +490,8 @@ bool DecodeJpegStrip(TiffJpegStripDecoder& decoder, uint32_t strip, uint32_t row
 }  // namespace
 
 // Strips, or tiles gathered into strips a tile high (TileToStrip), read row
-// by row. JPEG strips are decoded into their rows by the JPEG library where
-// it can.
+// by row. JPEG strips, and LZW strips of RGB, are decoded straight into
+// their rows where they can.
 void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
     TIFF* tif = client.Handle();
     size_t pixelBits = size_t(tags.samples) * tags.bits;
@@ -515,6 +518,7 @@ void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
     const bool storedAsIs = tags.compression == COMPRESSION_NONE && tags.fillOrder == FILLORDER_MSB2LSB;
     std::unique_ptr<TiffJpegStripDecoder> jpeg =
         tags.jpegStrips ? StartJpegStrips(client, tags.jpegColour, tags.width) : nullptr;
+    std::unique_ptr<TiffLzwStripDecoder> lzw = tags.lzwStrips ? std::make_unique<TiffLzwStripDecoder>(client) : nullptr;
     std::vector<uint8_t> band;
     std::vector<uint8_t> tile;
     if (tags.tiled) {
@@ -525,9 +529,12 @@ void RxImageTIF::ReadBands(TiffFileClient& client, const PageTags& tags) {
     for (uint32_t top = 0; top < tags.height; top += bandRows) {
         uint32_t rows = tags.height - top < bandRows ? tags.height - top : bandRows;
         BYTE* topRow = info.bits + size_t(tags.height - 1 - top) * info.effWidth;
-        if (jpeg) {
+        if (jpeg || lzw) {
             ThrowIfCancelled();
-            if (DecodeJpegStrip(*jpeg, TIFFComputeStrip(tif, top, 0), rows, topRow, info.effWidth)) continue;
+            const tstrip_t strip = TIFFComputeStrip(tif, top, 0);
+            if (jpeg ? DecodeJpegStrip(*jpeg, strip, rows, topRow, info.effWidth)
+                     : lzw->Decode(strip, tags.width, rows, topRow, -ptrdiff_t(info.effWidth)))
+                continue;
         }
         if (intoPlace) {
             ThrowIfCancelled();

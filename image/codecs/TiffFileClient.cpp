@@ -33,6 +33,7 @@ bool TiffFileClient::Open(RxFile* file, const char* mode, uint64_t maxAllocation
     Close();
     m_file = file;
     m_base = file->Tell();
+    m_maxAllocation = maxAllocation;
     if (m_base < 0) m_base = 0;
     m_written.clear();
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
@@ -161,6 +162,18 @@ const uint8_t* TiffFileClient::MappedBytes(uint64_t offset, uint64_t length) con
     uint64_t size = 0;
     if (!InMemory(&bytes, &size) || offset > size || length > size - offset) return nullptr;
     return bytes + offset;
+}
+
+const uint8_t* TiffFileClient::StoredStrip(uint32_t strip, std::vector<uint8_t>& buffer, size_t* size) const {
+    const uint64_t offset = TIFFGetStrileOffset(m_tif, strip), length = TIFFGetStrileByteCount(m_tif, strip);
+    const uint64_t fileSize = Size();
+    if (length == 0 || offset > fileSize || length > fileSize - offset || (m_maxAllocation && length > m_maxAllocation))
+        return nullptr;
+    *size = size_t(length);
+    if (const uint8_t* mapped = MappedBytes(offset, length)) return mapped;
+    if (buffer.size() < length) buffer.resize(size_t(length));
+    if (TIFFReadRawStrip(m_tif, strip, buffer.data(), tmsize_t(length)) != tmsize_t(length)) return nullptr;
+    return buffer.data();
 }
 
 void TiffFileClient::UnmapProc(thandle_t, void*, toff_t) {}

@@ -40,6 +40,11 @@ public:
     const uint8_t* MappedBytes(uint64_t offset, uint64_t length) const;
     // The bytes of the TIFF, from its start to the end of the file.
     uint64_t Size() const;
+    // The stored bytes of strip `strip`: where they lie for a file in memory,
+    // else read into `buffer`, bounded by the file's size and the largest
+    // allocation allowed at opening. nullptr where libtiff must read the
+    // strip itself: an empty one, one reaching past the end, a failed read.
+    const uint8_t* StoredStrip(uint32_t strip, std::vector<uint8_t>& buffer, size_t* size) const;
     const std::string& LastError() const { return m_lastError; }
 
 private:
@@ -64,6 +69,7 @@ private:
 
     RxFile* m_file = nullptr;
     int32_t m_base = 0;
+    uint64_t m_maxAllocation = 0;  // 0: no bound
     TIFF* m_tif = nullptr;
     std::string m_lastError;
     std::map<int64_t, std::vector<uint8_t>> m_written;  // small writes by their position

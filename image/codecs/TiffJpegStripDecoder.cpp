@@ -2,7 +2,6 @@
 
 #include <csetjmp>
 
-#include "image/RxImage.h"
 #include "image/codecs/ColourPlanes.h"
 #include "image/codecs/TiffFileClient.h"
 
@@ -73,25 +72,11 @@ bool TiffJpegStripDecoder::LoadTables(const uint8_t* bytes, size_t size) {
 TiffJpegStripDecoder::Outcome TiffJpegStripDecoder::Decode(uint32_t strip, uint32_t rows, uint8_t* topRow,
                                                            ptrdiff_t rowStep) {
     size_t size = 0;
-    const uint8_t* bytes = RawStrip(strip, &size);
+    const uint8_t* bytes = m_client.StoredStrip(strip, m_raw, &size);
     if (!bytes) return Outcome::kLeftToLibtiff;
     if (m_rows.size() < rows) m_rows.resize(rows);
     for (uint32_t r = 0; r < rows; ++r) m_rows[r] = topRow + ptrdiff_t(r) * rowStep;
     return DecodeFrame(bytes, size, rows);
-}
-
-// Bounded by the file and the decode limit before anything is allocated.
-const uint8_t* TiffJpegStripDecoder::RawStrip(uint32_t strip, size_t* size) {
-    TIFF* tif = m_client.Handle();
-    const uint64_t offset = TIFFGetStrileOffset(tif, strip), length = TIFFGetStrileByteCount(tif, strip);
-    const uint64_t fileSize = m_client.Size();
-    if (length == 0 || offset > fileSize || length > fileSize - offset || length > RxImage::GetDecodeLimit())
-        return nullptr;
-    *size = size_t(length);
-    if (const uint8_t* mapped = m_client.MappedBytes(offset, length)) return mapped;
-    if (m_raw.size() < length) m_raw.resize(size_t(length));
-    if (TIFFReadRawStrip(tif, strip, m_raw.data(), tmsize_t(length)) != tmsize_t(length)) return nullptr;
-    return m_raw.data();
 }
 
 TiffJpegStripDecoder::Outcome TiffJpegStripDecoder::CheckFrame(uint32_t rows) {

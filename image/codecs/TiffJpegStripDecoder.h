@@ -51,9 +51,6 @@ public:
 
 private:
     bool LoadTables(const uint8_t* bytes, size_t size);
-    // The strip's bytes where they lie, or read into m_raw; nullptr where
-    // libtiff must read them.
-    const uint8_t* RawStrip(uint32_t strip, size_t* size);
     // Frames this path decodes as libtiff would; a damaged frame is
     // kDamaged, one for libtiff's codec kLeftToLibtiff.
     Outcome CheckFrame(uint32_t rows);

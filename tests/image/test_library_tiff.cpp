@@ -45,6 +45,7 @@ struct TiffPage {
     uint16_t resolutionUnit = RESUNIT_INCH;
     uint16_t ycbcrSubsampling[2] = {0, 0};  // 0: libtiff's default
     bool jpegTables = true;                 // JPEG strips share their tables in a tag
+    uint16_t predictor = PREDICTOR_NONE;
     std::function<int(int x, int y, int c)> sample = [](int x, int y, int c) { return x * 20 + y * 7 + c * 40; };
 
     int Value(int x, int y, int c) const { return sample(x, y, c) & ((1 << bits) - 1); }
@@ -79,6 +80,7 @@ struct TiffPage {
         if (compression == COMPRESSION_JPEG && photometric == PHOTOMETRIC_YCBCR)
             TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
         if (compression == COMPRESSION_JPEG && !jpegTables) TIFFSetField(tif, TIFFTAG_JPEGTABLESMODE, 0);
+        if (predictor != PREDICTOR_NONE) TIFFSetField(tif, TIFFTAG_PREDICTOR, predictor);
         size_t rowBytes = (size_t(width) * samples * bits + 7) / 8;
         auto packRow = [&](uint32_t y, uint8_t* row, uint32_t count) {
             std::memset(row, 0, (size_t(count) * samples * bits + 7) / 8);
@@ -532,7 +534,7 @@ std::vector<uint32_t> LibtiffPixels(const Bytes& file, uint32_t* width, uint32_t
         TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, width);
         TIFFGetField(tif, TIFFTAG_IMAGELENGTH, height);
         raster.resize(size_t(*width) * *height);
-        if (!TIFFReadRGBAImageOriented(tif, *width, *height, raster.data(), ORIENTATION_TOPLEFT, 0)) raster.clear();
+        if (!TIFFReadRGBAImageOriented(tif, *width, *height, raster.data(), ORIENTATION_TOPLEFT, 1)) raster.clear();
         TIFFClose(tif);
     }
     std::remove(path.c_str());
@@ -717,6 +719,100 @@ TEST(TiffDecode, JpegStripsMustMatchTheirFrames) {
         LibraryProbe fromDisk;
         EXPECT_FALSE(DecodeFromDisk(fromDisk, c.file));
         EXPECT_STREQ(fromDisk.GetLastError(), "Corrupted TIFF file!");
+    }
+}
+
+// --- LZW strips
+
+TiffPage LzwPage(uint16_t predictor, uint32_t width, uint32_t height, uint32_t rowsPerStrip) {
+    TiffPage page;
+    page.photometric = PHOTOMETRIC_RGB;
+    page.samples = 3;
+    page.compression = COMPRESSION_LZW;
+    page.predictor = predictor;
+    page.width = width;
+    page.height = height;
+    page.rowsPerStrip = rowsPerStrip;
+    return page;
+}
+
+// Samples without a pattern: short strings, the code table filled and
+// cleared again, codes of every width.
+TiffPage Noisy(TiffPage page) {
+    page.sample = [](int x, int y, int c) {
+        return int((uint32_t(x * 3 + c) * 2654435761u ^ uint32_t(y) * 2246822519u) >> 20);
+    };
+    return page;
+}
+
+// One colour: strings that grow long, each code the one just made.
+TiffPage Flat(TiffPage page) {
+    page.sample = [](int, int, int c) { return 90 + c; };
+    return page;
+}
+
+// LZW strips of RGB are decoded into their rows here: the pixels are
+// libtiff's own, from memory and from disk, with and without differencing,
+// for rows narrower and wider than a step of the summing, strips of one and
+// of several rows, and strings short and long.
+TEST(TiffDecode, LzwStripsGiveLibtiffsPixels) {
+    struct Case {
+        const char* name;
+        TiffPage page;
+    } cases[] = {
+        {"differenced, strips of a row", LzwPage(PREDICTOR_HORIZONTAL, 9, 6, 1)},
+        {"differenced, padded rows", LzwPage(PREDICTOR_HORIZONTAL, 13, 7, 3)},
+        {"differenced, narrower than a step", LzwPage(PREDICTOR_HORIZONTAL, 5, 4, 2)},
+        {"differenced, a step and a pixel", LzwPage(PREDICTOR_HORIZONTAL, 6, 4, 2)},
+        {"as stored", LzwPage(PREDICTOR_NONE, 9, 6, 2)},
+        {"differenced, noisy", Noisy(LzwPage(PREDICTOR_HORIZONTAL, 700, 30, 30))},
+        {"as stored, noisy", Noisy(LzwPage(PREDICTOR_NONE, 301, 20, 7))},
+        {"as stored, one colour", Flat(LzwPage(PREDICTOR_NONE, 600, 40, 40))},
+        {"differenced, one colour", Flat(LzwPage(PREDICTOR_HORIZONTAL, 64, 8, 8))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = WriteTiff({c.page});
+        LibraryProbe image;
+        ASSERT_TRUE(DecodeBytes(image, file, RXIMAGE_FORMAT_TIF)) << image.GetLastError();
+        ExpectAsLibtiffReadsIt(image, file);
+        LibraryProbe fromDisk;
+        ASSERT_TRUE(DecodeFromDisk(fromDisk, file)) << fromDisk.GetLastError();
+        ExpectAsLibtiffReadsIt(fromDisk, file);
+    }
+}
+
+// Damaged codes are left to libtiff: a strip it reads decodes to its pixels,
+// one it refuses fails as corrupted.
+TEST(TiffDecode, DamagedLzwStripsFareAsInLibtiff) {
+    const TiffPage page = Noisy(LzwPage(PREDICTOR_HORIZONTAL, 40, 10, 10));
+    const Bytes good = WriteTiff({page});
+    auto damaged = [&](size_t at, std::vector<uint8_t> bytes) {
+        Bytes file = good;
+        std::copy(bytes.begin(), bytes.end(), file.begin() + long(8 + at));  // the strip follows the header
+        return file;
+    };
+    Bytes cut = good;
+    PatchTag(cut, TIFFTAG_STRIPBYTECOUNTS, 300);
+    struct Case {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"a code past the table", damaged(2, {0xFF, 0xFF, 0xFF})},
+        {"codes changed midway", damaged(40, {0x80, 0x40, 0x20, 0x10})},
+        {"codes cut short", cut},
+        {"codes in the old bit order", damaged(0, {0x00, 0x01})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t width = 0, height = 0;
+        const bool libtiffReads = !LibtiffPixels(c.file, &width, &height).empty();
+        LibraryProbe image;
+        EXPECT_EQ(DecodeBytes(image, c.file, RXIMAGE_FORMAT_TIF), libtiffReads) << image.GetLastError();
+        if (libtiffReads)
+            ExpectAsLibtiffReadsIt(image, c.file);
+        else
+            EXPECT_STREQ(image.GetLastError(), "Corrupted TIFF file!");
     }
 }
 
