@@ -34,6 +34,7 @@ bool TiffFileClient::Open(RxFile* file, const char* mode, uint64_t maxAllocation
     m_file = file;
     m_base = file->Tell();
     m_maxAllocation = maxAllocation;
+    m_mapped = nullptr;
     if (m_base < 0) m_base = 0;
     m_written.clear();
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
@@ -50,6 +51,7 @@ bool TiffFileClient::Open(RxFile* file, const char* mode, uint64_t maxAllocation
 void TiffFileClient::Close() {
     if (m_tif) TIFFClose(m_tif);
     m_tif = nullptr;
+    m_mapped = nullptr;
 }
 
 // libtiff's cleanup flushes what a page left unwritten: with the file
@@ -138,11 +140,10 @@ uint64_t TiffFileClient::Size() const {
 // it instead of copying each into a buffer of its own first. Other files are
 // read through ReadProc.
 int TiffFileClient::MapProc(thandle_t handle, void** base, toff_t* size) {
-    const uint8_t* bytes = nullptr;
-    uint64_t length = 0;
-    if (!ClientOf(handle)->InMemory(&bytes, &length)) return 0;
-    *base = const_cast<uint8_t*>(bytes);
-    *size = toff_t(length);
+    TiffFileClient* client = ClientOf(handle);
+    if (!client->InMemory(&client->m_mapped, &client->m_mappedLength)) return 0;
+    *base = const_cast<uint8_t*>(client->m_mapped);
+    *size = toff_t(client->m_mappedLength);
     return 1;
 }
 
@@ -158,10 +159,8 @@ bool TiffFileClient::InMemory(const uint8_t** bytes, uint64_t* length) const {
 }
 
 const uint8_t* TiffFileClient::MappedBytes(uint64_t offset, uint64_t length) const {
-    const uint8_t* bytes = nullptr;
-    uint64_t size = 0;
-    if (!InMemory(&bytes, &size) || offset > size || length > size - offset) return nullptr;
-    return bytes + offset;
+    if (!m_mapped || offset > m_mappedLength || length > m_mappedLength - offset) return nullptr;
+    return m_mapped + offset;
 }
 
 const uint8_t* TiffFileClient::StoredStrip(uint32_t strip, std::vector<uint8_t>& buffer, size_t* size) const {

@@ -36,7 +36,8 @@ public:
 
     TIFF* Handle() const { return m_tif; }
     // The TIFF's bytes [offset, offset + length) where they lie, for a file
-    // in memory; nullptr for other files and for a range past the end.
+    // in memory that libtiff reads where it lies; nullptr for other files and
+    // for a range past the end.
     const uint8_t* MappedBytes(uint64_t offset, uint64_t length) const;
     // The bytes of the TIFF, from its start to the end of the file.
     uint64_t Size() const;
@@ -70,6 +71,9 @@ private:
     RxFile* m_file = nullptr;
     int32_t m_base = 0;
     uint64_t m_maxAllocation = 0;  // 0: no bound
+    // The file's block as libtiff maps it, taken once rather than per strip.
+    const uint8_t* m_mapped = nullptr;
+    uint64_t m_mappedLength = 0;
     TIFF* m_tif = nullptr;
     std::string m_lastError;
     std::map<int64_t, std::vector<uint8_t>> m_written;  // small writes by their position
