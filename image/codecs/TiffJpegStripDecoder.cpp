@@ -4,24 +4,15 @@
 
 #include "image/codecs/ColourPlanes.h"
 #include "image/codecs/TiffFileClient.h"
+#include "image/codecs/TiffStripLayout.h"
 
 // Every function below that arms the trap (setjmp) holds only trivially
 // destructible locals, so the jump back from the library skips no destructor.
 
 bool TiffJpegStripDecoder::Takes(TIFF* tif, Colour* colour) {
-    uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG, bits = 1, samples = 1;
-    uint16_t photometric = PHOTOMETRIC_MINISWHITE, fillOrder = FILLORDER_MSB2LSB, extraCount = 0;
-    uint16_t* extraKinds = nullptr;
-    TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
-    TIFFGetField(tif, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-    TIFFGetField(tif, TIFFTAG_FILLORDER, &fillOrder);
-    TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds);
-    if (compression != COMPRESSION_JPEG || TIFFIsTiled(tif) || planar != PLANARCONFIG_CONTIG || bits != 8 ||
-        fillOrder != FILLORDER_MSB2LSB || extraCount != 0)
-        return false;
+    const TiffStripLayout layout = TiffStripLayout::Of(tif);
+    if (layout.compression != COMPRESSION_JPEG || !layout.PlainByteStrips()) return false;
+    const uint16_t samples = layout.samples, photometric = layout.photometric;
     if (samples == 1 && (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE))
         *colour = Colour::kGrey;
     else if (samples == 3 && photometric == PHOTOMETRIC_RGB)

@@ -9,6 +9,7 @@
 
 #include "image/codecs/ChannelOrder.h"
 #include "image/codecs/TiffFileClient.h"
+#include "image/codecs/TiffStripLayout.h"
 
 namespace {
 
@@ -125,28 +126,15 @@ void SumDifferencesIntoBgr(const uint8_t* source, uint8_t* target, uint32_t widt
 }  // namespace
 
 bool TiffLzwStripDecoder::Takes(TIFF* tif) {
-    uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG, bits = 1, samples = 1;
-    uint16_t photometric = PHOTOMETRIC_MINISWHITE, fillOrder = FILLORDER_MSB2LSB, predictor = PREDICTOR_NONE;
-    uint16_t extraCount = 0;
-    uint16_t* extraKinds = nullptr;
-    TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
-    TIFFGetField(tif, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-    TIFFGetField(tif, TIFFTAG_FILLORDER, &fillOrder);
-    TIFFGetField(tif, TIFFTAG_PREDICTOR, &predictor);
-    TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds);
-    return compression == COMPRESSION_LZW && !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG && bits == 8 &&
-           samples == 3 && photometric == PHOTOMETRIC_RGB && fillOrder == FILLORDER_MSB2LSB && extraCount == 0 &&
-           (predictor == PREDICTOR_NONE || predictor == PREDICTOR_HORIZONTAL);
+    const TiffStripLayout layout = TiffStripLayout::Of(tif);
+    return layout.compression == COMPRESSION_LZW && layout.PlainByteStrips() && layout.samples == 3 &&
+           layout.photometric == PHOTOMETRIC_RGB &&
+           (layout.predictor == PREDICTOR_NONE || layout.predictor == PREDICTOR_HORIZONTAL);
 }
 
-TiffLzwStripDecoder::TiffLzwStripDecoder(TiffFileClient& client) : m_client(client) {
-    uint16_t predictor = PREDICTOR_NONE;
-    TIFFGetField(client.Handle(), TIFFTAG_PREDICTOR, &predictor);
-    m_differenced = predictor == PREDICTOR_HORIZONTAL;
-}
+TiffLzwStripDecoder::TiffLzwStripDecoder(TiffFileClient& client)
+    : m_client(client),
+      m_differenced(TiffStripLayout::Of(client.Handle()).predictor == PREDICTOR_HORIZONTAL) {}
 
 bool TiffLzwStripDecoder::Decode(uint32_t strip, uint32_t width, uint32_t rows, uint8_t* topRow, ptrdiff_t rowStep) {
     size_t count = 0;

@@ -607,18 +607,34 @@ Bytes TiffOfJpegStrip(const JpegFixture& jpeg) {
     return out;
 }
 
-// A page whose samples differ from pixel to pixel, channel to channel and
-// row to row, so that a row or channel out of place shows.
-TiffPage JpegPage(uint16_t photometric, uint32_t width, uint32_t height, uint32_t rowsPerStrip) {
+// A page of strips whose samples differ from pixel to pixel, channel to
+// channel and row to row, so that a row or channel out of place shows.
+TiffPage StripPage(uint16_t compression, uint16_t photometric, uint32_t width, uint32_t height, uint32_t rowsPerStrip) {
     TiffPage page;
     page.photometric = photometric;
     page.samples = photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_YCBCR ? 3 : 1;
-    page.compression = COMPRESSION_JPEG;
+    page.compression = compression;
     page.width = width;
     page.height = height;
     page.rowsPerStrip = rowsPerStrip;
     page.sample = [](int x, int y, int c) { return x * 37 + y * 23 + c * 91 + (x * y) % 17 * 5; };
     return page;
+}
+
+TiffPage JpegPage(uint16_t photometric, uint32_t width, uint32_t height, uint32_t rowsPerStrip) {
+    return StripPage(COMPRESSION_JPEG, photometric, width, height, rowsPerStrip);
+}
+
+// Decoded from memory and from a file on disk, the picture has the depth
+// and libtiff's own pixels.
+void ExpectDecodesAsLibtiff(const Bytes& file, WORD bpp) {
+    LibraryProbe image;
+    ASSERT_TRUE(DecodeBytes(image, file, RXIMAGE_FORMAT_TIF)) << image.GetLastError();
+    EXPECT_EQ(image.GetBpp(), bpp);
+    ExpectAsLibtiffReadsIt(image, file);
+    LibraryProbe fromDisk;
+    ASSERT_TRUE(DecodeFromDisk(fromDisk, file)) << fromDisk.GetLastError();
+    ExpectAsLibtiffReadsIt(fromDisk, file);
 }
 
 // JPEG strips are decoded by the JPEG library into their rows: the pixels
@@ -653,14 +669,7 @@ TEST(TiffDecode, JpegStripsGiveLibtiffsPixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = WriteTiff({c.page});
-        LibraryProbe image;
-        ASSERT_TRUE(DecodeBytes(image, file, RXIMAGE_FORMAT_TIF)) << image.GetLastError();
-        EXPECT_EQ(image.GetBpp(), c.page.samples == 3 ? 24 : 8);
-        ExpectAsLibtiffReadsIt(image, file);
-        LibraryProbe fromDisk;
-        ASSERT_TRUE(DecodeFromDisk(fromDisk, file)) << fromDisk.GetLastError();
-        ExpectAsLibtiffReadsIt(fromDisk, file);
+        ExpectDecodesAsLibtiff(WriteTiff({c.page}), c.page.samples == 3 ? 24 : 8);
     }
 }
 
@@ -725,14 +734,8 @@ TEST(TiffDecode, JpegStripsMustMatchTheirFrames) {
 // --- LZW strips
 
 TiffPage LzwPage(uint16_t predictor, uint32_t width, uint32_t height, uint32_t rowsPerStrip) {
-    TiffPage page;
-    page.photometric = PHOTOMETRIC_RGB;
-    page.samples = 3;
-    page.compression = COMPRESSION_LZW;
+    TiffPage page = StripPage(COMPRESSION_LZW, PHOTOMETRIC_RGB, width, height, rowsPerStrip);
     page.predictor = predictor;
-    page.width = width;
-    page.height = height;
-    page.rowsPerStrip = rowsPerStrip;
     return page;
 }
 
@@ -772,13 +775,7 @@ TEST(TiffDecode, LzwStripsGiveLibtiffsPixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = WriteTiff({c.page});
-        LibraryProbe image;
-        ASSERT_TRUE(DecodeBytes(image, file, RXIMAGE_FORMAT_TIF)) << image.GetLastError();
-        ExpectAsLibtiffReadsIt(image, file);
-        LibraryProbe fromDisk;
-        ASSERT_TRUE(DecodeFromDisk(fromDisk, file)) << fromDisk.GetLastError();
-        ExpectAsLibtiffReadsIt(fromDisk, file);
+        ExpectDecodesAsLibtiff(WriteTiff({c.page}), 24);
     }
 }
 
