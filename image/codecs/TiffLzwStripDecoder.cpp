@@ -114,6 +114,12 @@ bool CanShuffle() {
 }
 #endif
 
+// One row of differences from the byte before, the first as it is, summed.
+void SumDifferences(const uint8_t* source, uint8_t* target, uint32_t width) {
+    uint8_t sum = 0;
+    for (uint32_t x = 0; x < width; ++x) target[x] = sum = uint8_t(sum + source[x]);
+}
+
 // One row of red-green-blue differences from the pixel before, the first
 // pixel as it is, summed into blue-green-red pixels.
 void SumDifferencesIntoBgr(const uint8_t* source, uint8_t* target, uint32_t width) {
@@ -127,19 +133,24 @@ void SumDifferencesIntoBgr(const uint8_t* source, uint8_t* target, uint32_t widt
 
 bool TiffLzwStripDecoder::Takes(TIFF* tif) {
     const TiffStripLayout layout = TiffStripLayout::Of(tif);
-    return layout.compression == COMPRESSION_LZW && layout.PlainByteStrips() && layout.samples == 3 &&
-           layout.photometric == PHOTOMETRIC_RGB &&
+    const bool colour = layout.samples == 3 && layout.photometric == PHOTOMETRIC_RGB;
+    const bool oneByte = layout.samples == 1 &&
+                         (layout.photometric == PHOTOMETRIC_MINISBLACK ||
+                          layout.photometric == PHOTOMETRIC_MINISWHITE || layout.photometric == PHOTOMETRIC_PALETTE);
+    return layout.compression == COMPRESSION_LZW && layout.PlainByteStrips() && (colour || oneByte) &&
            (layout.predictor == PREDICTOR_NONE || layout.predictor == PREDICTOR_HORIZONTAL);
 }
 
-TiffLzwStripDecoder::TiffLzwStripDecoder(TiffFileClient& client)
-    : m_client(client),
-      m_differenced(TiffStripLayout::Of(client.Handle()).predictor == PREDICTOR_HORIZONTAL) {}
+TiffLzwStripDecoder::TiffLzwStripDecoder(TiffFileClient& client) : m_client(client) {
+    const TiffStripLayout layout = TiffStripLayout::Of(client.Handle());
+    m_differenced = layout.predictor == PREDICTOR_HORIZONTAL;
+    m_samples = layout.samples;
+}
 
 bool TiffLzwStripDecoder::Decode(uint32_t strip, uint32_t width, uint32_t rows, uint8_t* topRow, ptrdiff_t rowStep) {
     size_t count = 0;
     const uint8_t* codes = m_client.StoredStrip(strip, m_raw, &count);
-    const size_t size = size_t(width) * 3 * rows;
+    const size_t size = size_t(width) * m_samples * rows;
     // Runs are kept by 32-bit offsets.
     if (!codes || size > UINT32_MAX) return false;
     if (m_strip.size() < size + kCopyStep) m_strip.resize(size + kCopyStep);
@@ -195,11 +206,15 @@ bool TiffLzwStripDecoder::DecodeCodes(const uint8_t* codes, size_t count, size_t
 }
 
 void TiffLzwStripDecoder::StoreRows(uint32_t width, uint32_t rows, uint8_t* topRow, ptrdiff_t rowStep) const {
-    const size_t rowBytes = size_t(width) * 3;
+    const size_t rowBytes = size_t(width) * m_samples;
     for (uint32_t r = 0; r < rows; ++r) {
         const uint8_t* source = m_strip.data() + r * rowBytes;
         uint8_t* target = topRow + ptrdiff_t(r) * rowStep;
-        if (m_differenced)
+        if (m_samples == 1 && m_differenced)
+            SumDifferences(source, target, width);
+        else if (m_samples == 1)
+            std::memcpy(target, source, rowBytes);
+        else if (m_differenced)
             SumDifferencesIntoBgr(source, target, width);
         else
             ChannelOrder::SwapRedAndBlue(source, target, width);

@@ -8,11 +8,12 @@
 
 class TiffFileClient;
 
-// The LZW-compressed strips of an 8-bit RGB TIFF page decoded straight into
-// the picture's rows, bottom row first and blue-green-red, with the
-// horizontal differences (predictor 2) added back on the same pass, where
-// libtiff would decode into top-down red-green-blue rows, add the
-// differences in a pass of its own and leave a third pass to turn and swap.
+// The LZW-compressed strips of an 8-bit RGB or one-sample TIFF page decoded
+// straight into the picture's rows, bottom row first and blue-green-red,
+// with the horizontal differences (predictor 2) added back on the same pass,
+// where libtiff would decode into top-down red-green-blue rows, add the
+// differences in a pass of its own and leave a third pass to turn and swap
+// (or to copy, for samples of one byte).
 //
 // Each entry of the code table is a run of bytes already decoded (the string
 // of the code before and the byte after it), so a code is decoded by one copy
@@ -23,8 +24,8 @@ class TiffFileClient;
 class TiffLzwStripDecoder {
 public:
     // Whether the page's strips are ones decoded here: LZW strips (not tiles)
-    // of one plane of 8-bit RGB, without or with horizontal differencing,
-    // bits in their plain order.
+    // of one plane of 8-bit RGB, grey or palette indices, without or with
+    // horizontal differencing, bits in their plain order.
     static bool Takes(TIFF* tif);
 
     explicit TiffLzwStripDecoder(TiffFileClient& client);
@@ -43,6 +44,7 @@ private:
 
     TiffFileClient& m_client;
     bool m_differenced = false;
+    uint16_t m_samples = 3;        // 3 for RGB, 1 for grey or indices
     std::vector<uint8_t> m_raw;    // a strip of a file that is not in memory
     std::vector<uint8_t> m_strip;  // the decoded strip, with room for whole copy steps
     uint32_t m_offset[4096];       // each code's run in m_strip

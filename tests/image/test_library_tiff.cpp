@@ -754,10 +754,17 @@ TiffPage Flat(TiffPage page) {
     return page;
 }
 
-// LZW strips of RGB are decoded into their rows here: the pixels are
-// libtiff's own, from memory and from disk, with and without differencing,
-// for rows narrower and wider than a step of the summing, strips of one and
-// of several rows, and strings short and long.
+// One sample a pixel of the given kind.
+TiffPage Grey(TiffPage page, uint16_t photometric) {
+    page.photometric = photometric;
+    page.samples = 1;
+    return page;
+}
+
+// LZW strips of RGB, grey and palette indices are decoded into their rows
+// here: the pixels are libtiff's own, from memory and from disk, with and
+// without differencing, for rows narrower and wider than a step of the
+// summing, strips of one and of several rows, and strings short and long.
 TEST(TiffDecode, LzwStripsGiveLibtiffsPixels) {
     struct Case {
         const char* name;
@@ -772,10 +779,13 @@ TEST(TiffDecode, LzwStripsGiveLibtiffsPixels) {
         {"as stored, noisy", Noisy(LzwPage(PREDICTOR_NONE, 301, 20, 7))},
         {"as stored, one colour", Flat(LzwPage(PREDICTOR_NONE, 600, 40, 40))},
         {"differenced, one colour", Flat(LzwPage(PREDICTOR_HORIZONTAL, 64, 8, 8))},
+        {"grey, differenced", Grey(Noisy(LzwPage(PREDICTOR_HORIZONTAL, 301, 20, 7)), PHOTOMETRIC_MINISBLACK)},
+        {"grey as stored, white is zero", Grey(LzwPage(PREDICTOR_NONE, 13, 7, 3), PHOTOMETRIC_MINISWHITE)},
+        {"palette, differenced", Grey(LzwPage(PREDICTOR_HORIZONTAL, 13, 7, 2), PHOTOMETRIC_PALETTE)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectDecodesAsLibtiff(WriteTiff({c.page}), 24);
+        ExpectDecodesAsLibtiff(WriteTiff({c.page}), c.page.samples == 3 ? 24 : 8);
     }
 }
 
