@@ -5,11 +5,26 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "image/codecs/CodecError.h"
 
 namespace {
 
 std::atomic<uint64_t> decodeLimit{RxImage::kDefaultDecodeLimit};
+
+// A picture of several megabytes is read and written row after row, and
+// rows of a bottom-up picture in falling addresses: with pages of 4 KiB the
+// address translations miss all along. The whole 2 MiB pages that lie inside
+// the block are asked for as huge pages; no byte outside the block is
+// claimed, so the memory used stays the same.
+void AskForHugePages(void* block, size_t size) {
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    if (!block || size < 2 * kHuge) return;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHuge - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
 
 DWORD RoundBpp(DWORD bpp) {
     if (bpp <= 1) return 1;
@@ -142,6 +157,7 @@ void* RxImage::Create(DWORD width, DWORD height, DWORD bpp, DWORD type) {
     info.effWidth = DWORD(effWidth);
 
     dib = std::malloc(size_t(total));
+    AskForHugePages(dib, size_t(total));
     if (!dib) {
         info.bits = nullptr;
         return nullptr;
