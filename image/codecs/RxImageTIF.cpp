@@ -166,7 +166,10 @@ bool RxImageTIF::Decode(RxFile* file) {
         if (!client.Open(file, "r", GetDecodeLimit())) throw CodecError(kCannotOpen);
         TIFF* tif = client.Handle();
         info.numFrames = LONG(TIFFNumberOfDirectories(tif));
-        if (info.frame < 0 || info.frame >= info.numFrames || !TIFFSetDirectory(tif, tdir_t(info.frame)))
+        // The first page is read at opening already; reading it again would
+        // parse its directory twice.
+        if (info.frame < 0 || info.frame >= info.numFrames ||
+            (TIFFCurrentDirectory(tif) != tdir_t(info.frame) && !TIFFSetDirectory(tif, tdir_t(info.frame))))
             throw CodecError(kNoSuchPage);
         DecodePage(client);
     });
