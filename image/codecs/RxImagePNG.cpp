@@ -28,11 +28,36 @@ constexpr char kWriteError[] = "Write Error";
 constexpr char kFlushError[] = "Flush Error";
 constexpr char kSaveFailed[] = "Error saving PNG file";
 
+// How a delivered row becomes a row of the image.
+enum class RowStore {
+    kCopy,               // as delivered
+    kSwapRedAndBlue,     // red, green, blue pixels turned to blue, green, red
+    kSplitAlpha,         // blue, green, red, alpha pixels split into the row and the alpha plane
+    kWidenTwoBitIndices  // 2-bit indices widened to 4 bits
+};
+
+}  // namespace
+
+// Where the decoder stores each delivered row: the image's rows, bottom row first.
+struct RxImagePNG::RowTarget {
+    RowStore store;
+    png_uint_32 width, height;
+    size_t rowBytes;  // of a delivered row
+    BYTE* bits;
+    size_t stride;
+    BYTE* alpha;
+};
+
+namespace {
+
+using RowTarget = RxImagePNG::RowTarget;
+
 struct PngJob {
     png_structp png;
     png_infop info;
     RxFile* file;
     bool writing;
+    const RowTarget* target;  // reading: where TakeRow stores rows
     char message[256];
 };
 
@@ -62,6 +87,42 @@ void ReadData(png_structp png, png_bytep data, png_size_t length) {
     if (JobOf(png)->file->Read(data, 1, length) != length) png_error(png, kReadError);
 }
 
+// Stores row `y` (top row first) of the delivered rows in the image.
+void StoreRow(const RowTarget& target, png_uint_32 y, const BYTE* source) {
+    const size_t row = size_t(target.height - 1 - y);
+    BYTE* line = target.bits + row * target.stride;
+    switch (target.store) {
+        case RowStore::kCopy: std::memcpy(line, source, target.rowBytes); break;
+        case RowStore::kSwapRedAndBlue: ChannelOrder::SwapRedAndBlue(source, line, target.width); break;
+        case RowStore::kSplitAlpha: {
+            BYTE* plane = target.alpha + row * size_t(target.width);
+            for (png_uint_32 x = 0; x < target.width; ++x, source += 4, line += 3) {
+                line[0] = source[0];
+                line[1] = source[1];
+                line[2] = source[2];
+                plane[x] = source[3];
+            }
+            break;
+        }
+        case RowStore::kWidenTwoBitIndices:
+            for (png_uint_32 x = 0; x < target.width; ++x) {
+                BYTE index = BYTE((source[x >> 2] >> (6 - 2 * (x & 3))) & 3);
+                BYTE& pair = line[x >> 1];
+                pair = (x & 1) ? BYTE((pair & 0xF0) | index) : BYTE((pair & 0x0F) | (index << 4));
+            }
+            break;
+    }
+}
+
+// libpng's last step on each row of a plain (not interlaced) file, called
+// with the row in libpng's own buffer: the row is stored in the image from
+// there, so that libpng need not copy it out first.
+void TakeRow(png_structp png, png_row_infop, png_bytep row) {
+    const RowTarget* target = JobOf(png)->target;
+    const png_uint_32 y = png_get_current_row_number(png);
+    if (target && y < target->height) StoreRow(*target, y, row);
+}
+
 void WriteData(png_structp png, png_bytep data, png_size_t length) {
     if (JobOf(png)->file->Write(data, 1, length) != length) png_error(png, kWriteError);
 }
@@ -82,6 +143,7 @@ struct RxImagePNG::Layout {
     int channels;         // of the delivered rows
     size_t rowBytes;
     int passes;
+    bool interlaced;
     bool hasPhys;
     png_uint_32 xPixels, yPixels;
     int physUnit;
@@ -136,12 +198,16 @@ bool ReadLayout(PngJob* job, RxImagePNG::Layout* layout) {
         }
     }
     if (bitDepth == 16) png_set_strip_16(png);
-    // Plain colour rows are read straight into the image and turned to blue,
-    // green, red there, faster than libpng turns them; the others (with
-    // alpha, or interlaced: passes fill a row in several reads) by libpng.
-    layout->swapRedAndBlue = colorType == PNG_COLOR_TYPE_RGB && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+    // Plain colour rows are turned to blue, green, red as they are stored,
+    // for less than libpng's turn costs; the others (with alpha, or
+    // interlaced: passes fill a row in several reads) by libpng.
+    layout->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    layout->swapRedAndBlue = colorType == PNG_COLOR_TYPE_RGB && !layout->interlaced;
     if ((colorType & PNG_COLOR_MASK_COLOR) && !layout->swapRedAndBlue) png_set_bgr(png);
     layout->passes = png_set_interlace_handling(png);
+    // The rows of a plain file are stored from libpng's buffer (TakeRow);
+    // an interlaced file's passes are combined into whole rows first.
+    if (!layout->interlaced) png_set_read_user_transform_fn(png, &TakeRow);
     png_read_update_info(png, info);
 
     layout->width = png_get_image_width(png, info);
@@ -166,12 +232,11 @@ bool ReadLayout(PngJob* job, RxImagePNG::Layout* layout) {
     return true;
 }
 
-// Reads every pass of every row into `rows`, top row first, turning
-// `swapPixels` red-green-blue pixels at the start of each row to blue, green,
-// red. False on a library error, or with `*cancelled` set when the escape
-// flag was raised.
-bool ReadRows(PngJob* job, int passes, png_uint_32 height, png_bytepp rows, size_t swapPixels, const LONG* escape,
-              bool* cancelled) {
+// Reads every pass of every row: into `rows`, top row first, or, without
+// `rows`, only as far as libpng's buffer, from where TakeRow stores them.
+// False on a library error, or with `*cancelled` set when the escape flag
+// was raised.
+bool ReadRows(PngJob* job, int passes, png_uint_32 height, png_bytepp rows, const LONG* escape, bool* cancelled) {
     if (setjmp(png_jmpbuf(job->png))) return false;
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y) {
@@ -179,8 +244,7 @@ bool ReadRows(PngJob* job, int passes, png_uint_32 height, png_bytepp rows, size
                 *cancelled = true;
                 return false;
             }
-            png_read_row(job->png, rows[y], nullptr);
-            if (swapPixels) ChannelOrder::SwapRedAndBlue(rows[y], rows[y], swapPixels);
+            png_read_row(job->png, rows ? rows[y] : nullptr, nullptr);
         }
     }
     return true;
@@ -221,27 +285,30 @@ bool RxImagePNG::Decode(RxFile* file) {
         std::unique_ptr<Layout> layout(new Layout());
         if (!ReadLayout(job.get(), layout.get())) throw CodecError(std::string(job->message));
         CreateFor(*layout);
-
-        // Rows that the image stores as delivered go straight into it;
-        // 2-bit rows and rows with alpha pass through a buffer.
-        bool direct = layout->channels == 3 || (layout->channels == 1 && layout->bitDepth != 2);
+        RowTarget target = TargetFor(*layout);
         std::vector<BYTE> pixels;
-        std::vector<png_bytep> rows(layout->height);
-        for (png_uint_32 y = 0; y < layout->height; ++y) {
-            if (direct) {
-                rows[y] = info.bits + size_t(layout->height - 1 - y) * info.effWidth;
-            } else {
-                if (pixels.empty()) pixels.resize(layout->rowBytes * layout->height);
-                rows[y] = pixels.data() + size_t(y) * layout->rowBytes;
-            }
+        std::vector<png_bytep> rows;
+        if (layout->interlaced) {
+            // Rows that the image stores as delivered are combined in it;
+            // 2-bit rows and rows with alpha in a buffer.
+            const bool direct = target.store == RowStore::kCopy;
+            if (!direct) pixels.resize(layout->rowBytes * layout->height);
+            rows.resize(layout->height);
+            for (png_uint_32 y = 0; y < layout->height; ++y)
+                rows[y] = direct ? info.bits + size_t(layout->height - 1 - y) * info.effWidth
+                                 : pixels.data() + size_t(y) * layout->rowBytes;
+        } else {
+            job->target = &target;
         }
         bool cancelled = false;
-        const size_t swapPixels = layout->swapRedAndBlue ? size_t(layout->width) : 0;
-        if (!ReadRows(job.get(), layout->passes, layout->height, rows.data(), swapPixels, &info.escape, &cancelled)) {
+        if (!ReadRows(job.get(), layout->passes, layout->height, rows.empty() ? nullptr : rows.data(), &info.escape,
+                      &cancelled)) {
             if (cancelled) throw CodecError(CodecError::kCancelled);
             throw CodecError(std::string(job->message));
         }
-        if (!direct) StoreRows(*layout, pixels.data(), layout->rowBytes);
+        if (!pixels.empty())
+            for (png_uint_32 y = 0; y < layout->height; ++y)
+                StoreRow(target, y, pixels.data() + size_t(y) * layout->rowBytes);
     });
 }
 
@@ -297,30 +364,19 @@ void RxImagePNG::TakePalette(const Layout& layout) {
     }
 }
 
-// Buffered rows: 2-bit indices widen to 4 bits; blue, green, red, alpha
-// pixels split into the colour rows and the alpha plane.
-void RxImagePNG::StoreRows(const Layout& layout, const BYTE* pixels, size_t rowBytes) {
-    LONG width = LONG(layout.width), height = LONG(layout.height);
-    for (LONG y = 0; y < height; ++y) {
-        const BYTE* source = pixels + size_t(y) * rowBytes;
-        LONG row = height - 1 - y;
-        BYTE* target = info.bits + size_t(row) * info.effWidth;
-        if (layout.channels == 4) {
-            BYTE* plane = alpha + size_t(row) * size_t(width);
-            for (LONG x = 0; x < width; ++x, source += 4, target += 3) {
-                target[0] = source[0];
-                target[1] = source[1];
-                target[2] = source[2];
-                plane[x] = source[3];
-            }
-        } else {
-            for (LONG x = 0; x < width; ++x) {
-                BYTE index = BYTE((source[x >> 2] >> (6 - 2 * (x & 3))) & 3);
-                BYTE& pair = target[x >> 1];
-                pair = (x & 1) ? BYTE((pair & 0xF0) | index) : BYTE((pair & 0x0F) | (index << 4));
-            }
-        }
-    }
+RxImagePNG::RowTarget RxImagePNG::TargetFor(const Layout& layout) {
+    RowTarget target;
+    target.store = layout.channels == 4                           ? RowStore::kSplitAlpha
+                   : layout.channels == 1 && layout.bitDepth == 2 ? RowStore::kWidenTwoBitIndices
+                   : layout.swapRedAndBlue                        ? RowStore::kSwapRedAndBlue
+                                                                  : RowStore::kCopy;
+    target.width = layout.width;
+    target.height = layout.height;
+    target.rowBytes = layout.rowBytes;
+    target.bits = info.bits;
+    target.stride = info.effWidth;
+    target.alpha = alpha;
+    return target;
 }
 
 namespace {

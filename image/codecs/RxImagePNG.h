@@ -16,10 +16,12 @@ public:
 
     // The shape of the rows the library delivers for one file.
     struct Layout;
+    // Where the decoder stores each delivered row.
+    struct RowTarget;
 
 private:
     void CreateFor(const Layout& layout);
     void TakePalette(const Layout& layout);
-    void StoreRows(const Layout& layout, const BYTE* pixels, size_t rowBytes);
+    RowTarget TargetFor(const Layout& layout);
     void EncodeBody(RxFile* file);
 };

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -247,6 +251,56 @@ TEST(PngDecode, DamagedFilesFailWithTheLibrarysMessage) {
         EXPECT_STRNE(image.GetLastError(), "");
         EXPECT_FALSE(image.IsValid());
     }
+}
+
+// Where the image data of a file written in one piece begins and ends (after its CRC).
+std::pair<size_t, size_t> ImageDataSpan(const Bytes& file) {
+    const uint8_t kType[] = {'I', 'D', 'A', 'T'};
+    auto type = std::search(file.begin(), file.end(), std::begin(kType), std::end(kType));
+    const size_t begin = size_t(type - file.begin()) + 4;
+    const size_t length = size_t(type[-4]) << 24 | size_t(type[-3]) << 16 | size_t(type[-2]) << 8 | size_t(type[-1]);
+    return {begin, begin + length + 4};
+}
+
+// A file that ends anywhere in its image data fails, however many rows were
+// stored before the end, read from memory or from a stream alike.
+TEST(PngDecode, FileEndingInItsImageDataFails) {
+    struct Kind {
+        const char* name;
+        int colorType, depth;
+    } kinds[] = {{"colour", PNG_COLOR_TYPE_RGB, 8},
+                 {"colour with alpha", PNG_COLOR_TYPE_RGB_ALPHA, 8},
+                 {"2-bit grey", PNG_COLOR_TYPE_GRAY, 2},
+                 {"palette", PNG_COLOR_TYPE_PALETTE, 8}};
+    for (const Kind& kind : kinds)
+        for (bool interlaced : {false, true}) {
+            Bytes file = Picture(kind.colorType, kind.depth, interlaced).Build();
+            const std::pair<size_t, size_t> data = ImageDataSpan(file);
+            const struct {
+                const char* where;
+                size_t cut;
+            } cuts[] = {{"in the first row", data.first + 2},
+                        {"half way", (data.first + data.second) / 2},
+                        {"in the checksum of the compressed data", data.second - 6},
+                        {"in the CRC", data.second - 1}};
+            for (const auto& c : cuts) {
+                SCOPED_TRACE(testing::Message() << kind.name << (interlaced ? ", interlaced, " : ", ") << c.where);
+                Bytes truncated(file.begin(), file.begin() + long(c.cut));
+                LibraryProbe fromMemory;
+                EXPECT_FALSE(DecodeBytes(fromMemory, truncated, RXIMAGE_FORMAT_PNG));
+                EXPECT_STREQ(fromMemory.GetLastError(), "Read Error");
+                EXPECT_FALSE(fromMemory.IsValid());
+
+                FILE* stream = std::tmpfile();
+                ASSERT_NE(stream, nullptr);
+                std::fwrite(truncated.data(), 1, truncated.size(), stream);
+                std::rewind(stream);
+                RxImagePNG fromStream;
+                EXPECT_FALSE(fromStream.Decode(stream));
+                EXPECT_STREQ(fromStream.GetLastError(), "Read Error");
+                std::fclose(stream);
+            }
+        }
 }
 
 TEST(PngDecode, EscapeCancels) {
