@@ -20,9 +20,15 @@ constexpr unsigned kNarrowest = 9, kWidest = 12;
 constexpr size_t kCopyStep = 16;
 
 // A run of earlier output copied to `to`, which lies at or after its end; the
-// steps may write past the run's end, into output still to come.
+// steps may write past the run's end, into output still to come. A short
+// run's step reads bytes that the step writes, so each step is loaded whole
+// before it is stored.
 void CopyRun(uint8_t* to, const uint8_t* from, size_t length) {
-    for (size_t i = 0; i < length; i += kCopyStep) std::memcpy(to + i, from + i, kCopyStep);
+    for (size_t i = 0; i < length; i += kCopyStep) {
+        uint8_t step[kCopyStep];
+        std::memcpy(step, from + i, kCopyStep);
+        std::memcpy(to + i, step, kCopyStep);
+    }
 }
 
 // The codes, most significant bit first, held from the top bit of a 64-bit
