@@ -7,6 +7,7 @@
 
 #include "image/RxFile.h"
 #include "image/RxIOFile.h"
+#include "image/codecs/BgrToYCbCr420.h"
 #include "image/codecs/CodecFrame.h"
 #include "image/codecs/JpegErrorTrap.h"
 #include "image/codecs/JpegExifReader.h"
@@ -131,8 +132,18 @@ struct EncodeSettings {
     JDIMENSION width, height;
     int components;
     int quality;
+    bool ownConversion;  // colour planes made by BgrToYCbCr420, not by the library
     UINT16 xDensity, yDensity;
 };
+
+// The sampling our own conversion makes: full-size luma, both chroma planes
+// at half the size each way.
+bool HasDefaultChromaSampling(const jpeg_compress_struct* cinfo) {
+    const jpeg_component_info* c = cinfo->comp_info;
+    return cinfo->num_components == 3 && cinfo->jpeg_color_space == JCS_YCbCr && c[0].h_samp_factor == 2 &&
+           c[0].v_samp_factor == 2 && c[1].h_samp_factor == 1 && c[1].v_samp_factor == 1 && c[2].h_samp_factor == 1 &&
+           c[2].v_samp_factor == 1;
+}
 
 bool StartEncode(EncodeJob* job, RxFile* file, const EncodeSettings* settings) {
     if (setjmp(job->trap.jump)) return false;
@@ -150,6 +161,7 @@ bool StartEncode(EncodeJob* job, RxFile* file, const EncodeSettings* settings) {
     cinfo->density_unit = kDotsPerInch;
     cinfo->X_density = settings->xDensity;
     cinfo->Y_density = settings->yDensity;
+    cinfo->raw_data_in = settings->ownConversion && HasDefaultChromaSampling(cinfo);
     jpeg_start_compress(cinfo, TRUE);
     return true;
 }
@@ -160,9 +172,38 @@ bool StartEncode(EncodeJob* job, RxFile* file, const EncodeSettings* settings) {
 // the group after is fetched ahead by hand, in one rising sweep into the
 // second-level cache; the encoder waited on memory without it.
 constexpr LONG kGroupRows = 16;
+static_assert(kGroupRows == BgrToYCbCr420::kRows, "a group is one step of our colour conversion");
 
 void Prefetch(const BYTE* block, size_t bytes) {
     for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(block + offset, 0, 2);
+}
+
+// The rows of the group at `first` (top picture row 0), which lie upwards in
+// memory from the last; the group below it is fetched ahead.
+LONG GroupRows(const BYTE* bits, DWORD effWidth, LONG height, LONG first, const BYTE** rows) {
+    const LONG count = std::min(kGroupRows, height - first);
+    for (LONG k = 0; k < count; ++k) rows[k] = bits + size_t(height - 1 - first - k) * effWidth;
+    // The next group lies just below this one in memory.
+    const LONG next = first + count, nextCount = std::min(kGroupRows, height - next);
+    if (nextCount > 0) Prefetch(bits + size_t(height - next - nextCount) * effWidth, size_t(nextCount) * effWidth);
+    return count;
+}
+
+// Colour rows converted by our own pass, a group of luma and chroma rows at
+// a time, as the library takes raw data.
+bool WriteConvertedRows(EncodeJob* job, BgrToYCbCr420* conversion, const BYTE* bits, DWORD effWidth) {
+    if (setjmp(job->trap.jump)) return false;
+    jpeg_compress_struct* cinfo = &job->cinfo;
+    const LONG height = LONG(cinfo->image_height);
+    JSAMPARRAY planes[3] = {conversion->PlaneRows(0), conversion->PlaneRows(1), conversion->PlaneRows(2)};
+    while (cinfo->next_scanline < cinfo->image_height) {
+        const BYTE* rows[kGroupRows];
+        const LONG count = GroupRows(bits, effWidth, height, LONG(cinfo->next_scanline), rows);
+        conversion->Convert(rows, int(count));
+        jpeg_write_raw_data(cinfo, planes, JDIMENSION(BgrToYCbCr420::kRows));
+    }
+    jpeg_finish_compress(cinfo);
+    return true;
 }
 
 // Rows go out from the top picture row; grey rows of packed indices are
@@ -183,14 +224,9 @@ bool WriteRows(EncodeJob* job, RxImage* image, const BYTE* bits, DWORD effWidth,
     // Rows of whole bytes are handed over where they lie, colour rows in the
     // image's blue-green-red order.
     while (cinfo->next_scanline < cinfo->image_height) {
-        const LONG first = LONG(cinfo->next_scanline), count = std::min(kGroupRows, height - first);
-        JSAMPROW rows[kGroupRows];
-        for (LONG k = 0; k < count; ++k)
-            rows[k] = const_cast<JSAMPROW>(bits + size_t(height - 1 - first - k) * effWidth);
-        // The next group lies just below this one in memory.
-        const LONG next = first + count, nextCount = std::min(kGroupRows, height - next);
-        if (nextCount > 0) Prefetch(bits + size_t(height - next - nextCount) * effWidth, size_t(nextCount) * effWidth);
-        jpeg_write_scanlines(cinfo, rows, JDIMENSION(count));
+        const BYTE* rows[kGroupRows];
+        const LONG count = GroupRows(bits, effWidth, height, LONG(cinfo->next_scanline), rows);
+        jpeg_write_scanlines(cinfo, const_cast<JSAMPARRAY>(rows), JDIMENSION(count));
     }
     jpeg_finish_compress(cinfo);
     return true;
@@ -322,10 +358,20 @@ bool RxImageJPG::Encode(RxFile* file) {
         settings.height = JDIMENSION(GetHeight());
         settings.components = IsIndexed() ? 1 : 3;
         settings.quality = info.jpegQuality;
+        // Our conversion to the planes is the faster one where the processor
+        // runs its vector pass.
+        settings.ownConversion = settings.components == 3 && BgrToYCbCr420::Available();
         settings.xDensity = DensityOf(info.xDpi);
         settings.yDensity = DensityOf(info.yDpi);
         std::unique_ptr<EncodeJob, ReleaseEncode> job(new EncodeJob());
-        if (!StartEncode(job.get(), file, &settings) || !WriteRows(job.get(), this, info.bits, info.effWidth, GetBpp()))
-            throw CodecError(std::string(job->trap.message));
+        if (!StartEncode(job.get(), file, &settings)) throw CodecError(std::string(job->trap.message));
+        bool written;
+        if (job->cinfo.raw_data_in) {
+            BgrToYCbCr420 conversion(settings.width);
+            written = WriteConvertedRows(job.get(), &conversion, info.bits, info.effWidth);
+        } else {
+            written = WriteRows(job.get(), this, info.bits, info.effWidth, GetBpp());
+        }
+        if (!written) throw CodecError(std::string(job->trap.message));
     });
 }

@@ -276,6 +276,64 @@ TEST(JpegEncode, QualityChangesTheSize) {
     EXPECT_LT(low, high);
 }
 
+// Colour pictures are converted to luma and half-size chroma by our own
+// pass; the file must be the one the library writes converting the same
+// pixels itself, byte for byte. At quality 100 a chroma sample one off
+// changes the coded data. The sizes cross the 16-pixel steps of the pass,
+// the 16-row groups and the odd edges the library pads.
+TEST(JpegEncode, ColourFileEqualsTheLibrarysOwnConversion) {
+    struct Pattern {
+        const char* name;
+        RGBQUAD (*colour)(int x, int y);
+    } patterns[] = {
+        {"flat",
+         [](int, int) {
+             return RGBQUAD{200, 140, 77, 0};
+         }},
+        {"gradients",
+         [](int x, int y) {
+             return RGBQUAD{BYTE(x * 7), BYTE(y * 13), BYTE(x * 3 + y * 5), 0};
+         }},
+        {"noise",
+         [](int x, int y) {
+             uint32_t h = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u + 0x9E3779B9u);
+             h ^= h >> 13;
+             h *= 0x85EBCA6Bu;
+             return RGBQUAD{BYTE(h), BYTE(h >> 8), BYTE(h >> 16), 0};
+         }},
+        {"extremes",
+         [](int x, int y) {
+             // Every mix of 0 and 255, the corners of the colour cube.
+             int corner = (x + 3 * y) % 8;
+             return RGBQUAD{BYTE(corner & 1 ? 255 : 0), BYTE(corner & 2 ? 255 : 0), BYTE(corner & 4 ? 255 : 0), 0};
+         }},
+    };
+    for (int width : {1, 2, 3, 15, 16, 17, 31, 33, 2000})
+        for (int height : {1, 2, 3, 17})
+            for (const Pattern& pattern : patterns) {
+                SCOPED_TRACE(testing::Message() << pattern.name << " " << width << " x " << height);
+                RxImage image(width, height, 24, 0);
+                JpegFixture reference;
+                reference.width = width;
+                reference.height = height;
+                reference.quality = 100;
+                reference.densityUnit = 1;
+                reference.xDensity = reference.yDensity = 96;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        RGBQUAD c = pattern.colour(x, y);
+                        image.SetPixelColor(x, height - 1 - y, c);
+                        reference.samples.insert(reference.samples.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue});
+                    }
+                image.SetJpegQuality(100);
+                image.SetXDPI(96);
+                image.SetYDPI(96);
+                Bytes file = EncodeBytes(image, RXIMAGE_FORMAT_JPG);
+                ASSERT_FALSE(file.empty()) << image.GetLastError();
+                EXPECT_TRUE(file == reference.Build());
+            }
+}
+
 TEST(JpegEncode, RefusesColourPalettesAndReportsWriteErrors) {
     RxImage palette(4, 4, 8, 0);
     palette.SetPaletteColor(1, RGBQUAD{0, 0, 255, 0});
