@@ -87,10 +87,19 @@ void ReadData(png_structp png, png_bytep data, png_size_t length) {
     if (JobOf(png)->file->Read(data, 1, length) != length) png_error(png, kReadError);
 }
 
+// Asks for the cache lines of `bytes` bytes from `start`, to be written soon.
+void FetchForWriting(const BYTE* start, size_t bytes) {
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(start + at, 1, 3);
+}
+
 // Stores row `y` (top row first) of the delivered rows in the image.
 void StoreRow(const RowTarget& target, png_uint_32 y, const BYTE* source) {
     const size_t row = size_t(target.height - 1 - y);
     BYTE* line = target.bits + row * target.stride;
+    // The next row goes just below this one in memory, where the processor's
+    // own prefetching does not look: asked for now, its lines arrive while
+    // libpng decodes it, instead of each store waiting for memory.
+    if (row > 0) FetchForWriting(line - target.stride, target.stride);
     switch (target.store) {
         case RowStore::kCopy: std::memcpy(line, source, target.rowBytes); break;
         case RowStore::kSwapRedAndBlue: ChannelOrder::SwapRedAndBlue(source, line, target.width); break;
