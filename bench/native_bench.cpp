@@ -269,6 +269,8 @@ int main() {
                       decode.second >= 0 ? decode.second * 1e3 : -1);
         // Our encoder writes no run-length TGA, so that file has no encode figure.
         if (!c.image) continue;
+        // The 8-bit cases share one picture, each with its own option.
+        c.image->SetEncodeOption(c.option);
         const std::pair<double, double> encode =
             MedianTimes([&] { return OurEncode(*c.image, c.type); }, [&] { return pillow.Time(c.name, "encode"); });
         bench::Result(group, c.name + " encode", encode.first * 1e3, "ms cpu", "Pillow",
