@@ -29,7 +29,8 @@ constexpr int kWidth = 1700, kHeight = 2200;
 constexpr int kDrawWidth = 600, kDrawHeight = 800;
 // The preview renders its page 1.25 times the pane's size and shrinks it.
 constexpr int kPreviewWidth = 750, kPreviewHeight = 1000;
-constexpr int kRounds = 15;
+// A draw takes a fraction of a millisecond: many rounds keep the median steady.
+constexpr int kRounds = 101;
 
 // Processor time of this thread, so that other work on the machine does not count.
 double Now() {
@@ -38,17 +39,34 @@ double Now() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
+double Median(std::vector<double> times) {
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
 template <class Work>
-double Median(Work work) {
+double TimeOf(Work work) {
+    const double start = Now();
     work();
-    std::vector<double> times;
+    return Now() - start;
+}
+
+// The median times of `ours` and `reference` after one warm-up round of each,
+// their rounds taken in turn, so that a change in the machine's load falls on
+// both alike.
+struct Figures {
+    double ours, reference;
+};
+template <class Ours, class Reference>
+Figures MedianTimes(Ours ours, Reference reference) {
+    ours();
+    reference();
+    std::vector<double> ourTimes, referenceTimes;
     for (int i = 0; i < kRounds; ++i) {
-        double start = Now();
-        work();
-        times.push_back(Now() - start);
+        ourTimes.push_back(TimeOf(ours));
+        referenceTimes.push_back(TimeOf(reference));
     }
-    std::nth_element(times.begin(), times.begin() + kRounds / 2, times.end());
-    return times[kRounds / 2];
+    return {Median(ourTimes), Median(referenceTimes)};
 }
 
 // The test picture's pixel at column x and top row y.
@@ -183,27 +201,39 @@ void BenchDraw(RxImage& page, const std::string& size, bool againstPlainScalers)
     const std::string target = size + " into " + std::to_string(kDrawWidth) + " x " + std::to_string(kDrawHeight);
     Surface surface(kDrawWidth, kDrawHeight);
     CDC dc(&surface);
+    const int nearestMode = dc.GetStretchBltMode();  // the default
     std::vector<uint32_t> output(size_t(kDrawWidth) * kDrawHeight);
-    const double memcopy = Median([&] {
+    const auto memcopy = [&] {
         std::memcpy(output.data(), surface.Pixels(), output.size() * sizeof(uint32_t));
         Keep(output.data());
-    });
-    const double nearest = Median([&] { page.Draw(&dc, 0, 0, kDrawWidth, kDrawHeight); });
-    dc.SetStretchBltMode(HALFTONE);
-    const double area = Median([&] { page.Draw(&dc, 0, 0, kDrawWidth, kDrawHeight); });
-    bench::Result("page image", "Draw scaled, " + target, nearest, "ms cpu", "memcpy of the output", memcopy);
-    bench::Result("page image", "Draw averaged, " + target, area, "ms cpu", "memcpy of the output", memcopy);
+    };
+    const auto drawNearest = [&] {
+        dc.SetStretchBltMode(nearestMode);
+        page.Draw(&dc, 0, 0, kDrawWidth, kDrawHeight);
+    };
+    const auto drawArea = [&] {
+        dc.SetStretchBltMode(HALFTONE);
+        page.Draw(&dc, 0, 0, kDrawWidth, kDrawHeight);
+    };
+    const Figures nearest = MedianTimes(drawNearest, memcopy);
+    const Figures area = MedianTimes(drawArea, memcopy);
+    bench::Result("page image", "Draw scaled, " + target, nearest.ours, "ms cpu", "memcpy of the output",
+                  nearest.reference);
+    bench::Result("page image", "Draw averaged, " + target, area.ours, "ms cpu", "memcpy of the output",
+                  area.reference);
     if (!againstPlainScalers) return;
-    const double plainNearest = Median([&] {
+    const Figures plainNearest = MedianTimes(drawNearest, [&] {
         PlainNearest(page, kDrawWidth, kDrawHeight, output.data());
         Keep(output.data());
     });
-    const double plainArea = Median([&] {
+    const Figures plainArea = MedianTimes(drawArea, [&] {
         PlainArea(page, kDrawWidth, kDrawHeight, output.data());
         Keep(output.data());
     });
-    bench::Result("page image", "Draw scaled, " + target, nearest, "ms cpu", "plain nearest neighbour", plainNearest);
-    bench::Result("page image", "Draw averaged, " + target, area, "ms cpu", "plain area average", plainArea);
+    bench::Result("page image", "Draw scaled, " + target, plainNearest.ours, "ms cpu", "plain nearest neighbour",
+                  plainNearest.reference);
+    bench::Result("page image", "Draw averaged, " + target, plainArea.ours, "ms cpu", "plain area average",
+                  plainArea.reference);
 }
 
 }  // namespace
@@ -215,14 +245,16 @@ int main() {
         return 1;
     }
     std::vector<unsigned char> pixels;
-    double readParse = Median([&] { ParseByHand(ReadWhole(path), &pixels); });
     RxImage page(0);
-    double load = Median([&] {
-        if (!page.Load(path.c_str(), 0)) std::fprintf(stderr, "load failed: %s\n", page.GetLastError());
-    });
+    const Figures load = MedianTimes(
+        [&] {
+            if (!page.Load(path.c_str(), 0)) std::fprintf(stderr, "load failed: %s\n", page.GetLastError());
+        },
+        [&] { ParseByHand(ReadWhole(path), &pixels); });
     std::remove(path.c_str());
     const std::string size = std::to_string(kWidth) + " x " + std::to_string(kHeight);
-    bench::Result("page image", "Load by content, " + size + " PPM", load, "ms cpu", "plain read + parse", readParse);
+    bench::Result("page image", "Load by content, " + size + " PPM", load.ours, "ms cpu", "plain read + parse",
+                  load.reference);
     BenchDraw(page, size, true);
 
     RxImage preview(0);
