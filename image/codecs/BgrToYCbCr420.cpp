@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image/codecs/ProcessorFeatures.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -148,17 +150,13 @@ PAIR_PASS_TARGET size_t ConvertPairVector(const uint8_t* top, const uint8_t* bot
     return x;
 }
 
-bool HasVectorPass() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 }  // namespace
 
 bool BgrToYCbCr420::Available() {
 #if defined(__x86_64__)
-    return HasVectorPass();
+    return ProcessorFeatures::HasAvx2();
 #else
     return false;
 #endif
@@ -193,7 +191,7 @@ void BgrToYCbCr420::ConvertPair(const uint8_t* top, const uint8_t* bottom, int p
     uint8_t* red = m_redRows[pair];
     size_t x = 0;
 #if defined(__x86_64__)
-    if (HasVectorPass()) x = ConvertPairVector(top, bottom, m_width, lumaTop, lumaBottom, blue, red);
+    if (ProcessorFeatures::HasAvx2()) x = ConvertPairVector(top, bottom, m_width, lumaTop, lumaBottom, blue, red);
 #endif
     // The rest one block at a time; past the right edge the last pixel
     // stands in for the missing ones.

@@ -1,5 +1,7 @@
 #include "image/codecs/ChannelOrder.h"
 
+#include "image/codecs/ProcessorFeatures.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -50,17 +52,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t SwapTwentyOnes(con
     return at + 63;
 }
 
-// The byte shuffle came with SSSE3, which some older 64-bit processors lack;
-// the permutation across 64 bytes with AVX-512 VBMI, which many lack.
-bool CanShuffle() {
-    static const bool can = __builtin_cpu_supports("ssse3");
-    return can;
-}
-
-bool CanPermute() {
-    static const bool can = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
-    return can;
-}
 #endif
 
 }  // namespace
@@ -71,9 +62,9 @@ void SwapRedAndBlue(const uint8_t* source, uint8_t* target, size_t count) {
     const size_t bytes = count * 3;
     size_t at = 0;
 #if defined(__x86_64__)
-    if (CanPermute())
+    if (ProcessorFeatures::HasAvx512Vbmi())
         at = SwapTwentyOnes(source, target, bytes);
-    else if (CanShuffle())
+    else if (ProcessorFeatures::HasSsse3())
         at = SwapFives(source, target, bytes);
 #endif
     for (; at < bytes; at += 3) {

@@ -1,5 +1,7 @@
 #include "image/codecs/ColourPlanes.h"
 
+#include "image/codecs/ProcessorFeatures.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -46,11 +48,6 @@ __attribute__((target("ssse3"))) size_t InterleaveSixteens(const uint8_t* red, c
     return x;
 }
 
-// The byte shuffle came with SSSE3, which some older 64-bit processors lack.
-bool CanShuffle() {
-    static const bool can = __builtin_cpu_supports("ssse3");
-    return can;
-}
 #endif
 
 }  // namespace
@@ -60,7 +57,7 @@ namespace ColourPlanes {
 void InterleaveBgr(const uint8_t* red, const uint8_t* green, const uint8_t* blue, uint8_t* target, size_t count) {
     size_t x = 0;
 #if defined(__x86_64__)
-    if (CanShuffle()) x = InterleaveSixteens(red, green, blue, target, count);
+    if (ProcessorFeatures::HasSsse3()) x = InterleaveSixteens(red, green, blue, target, count);
 #endif
     for (target += 3 * x; x < count; ++x, target += 3) {
         target[0] = blue[x];

@@ -8,6 +8,7 @@
 #endif
 
 #include "image/codecs/ChannelOrder.h"
+#include "image/codecs/ProcessorFeatures.h"
 #include "image/codecs/TiffFileClient.h"
 #include "image/codecs/TiffStripLayout.h"
 
@@ -113,11 +114,6 @@ __attribute__((target("ssse3"))) uint32_t SumFives(const uint8_t* source, uint8_
     return x;
 }
 
-// The byte shuffle came with SSSE3, which some older 64-bit processors lack.
-bool CanShuffle() {
-    static const bool can = __builtin_cpu_supports("ssse3");
-    return can;
-}
 #endif
 
 // One row of differences from the byte before, the first as it is, summed.
@@ -130,7 +126,7 @@ void SumDifferences(const uint8_t* source, uint8_t* target, uint32_t width) {
 // pixel as it is, summed into blue-green-red pixels.
 void SumDifferencesIntoBgr(const uint8_t* source, uint8_t* target, uint32_t width) {
 #if defined(__x86_64__)
-    if (CanShuffle() && SumFives(source, target, width) > 0) return;
+    if (ProcessorFeatures::HasSsse3() && SumFives(source, target, width) > 0) return;
 #endif
     SumPixels(source, target, 0, width, 0, 0, 0);
 }
