@@ -11,6 +11,7 @@
 #include "image/RxIOFile.h"
 #include "image/codecs/ChannelOrder.h"
 #include "image/codecs/CodecFrame.h"
+#include "image/codecs/PngImageData.h"
 
 // libpng reports fatal errors by jumping back to the last setjmp on the
 // structure's jump buffer. Every function below that arms it holds only
@@ -58,6 +59,8 @@ struct PngJob {
     RxFile* file;
     bool writing;
     const RowTarget* target;  // reading: where TakeRow stores rows
+    BYTE lastHeader[8];       // reading: the last 8-byte read, a chunk's length and type
+    bool lastReadWasHeader;
     char message[256];
 };
 
@@ -84,7 +87,12 @@ PngJob* JobOf(png_structp png) { return static_cast<PngJob*>(png_get_io_ptr(png)
 void IgnoreWarning(png_structp, png_const_charp) {}
 
 void ReadData(png_structp png, png_bytep data, png_size_t length) {
-    if (JobOf(png)->file->Read(data, 1, length) != length) png_error(png, kReadError);
+    PngJob* job = JobOf(png);
+    if (job->file->Read(data, 1, length) != length) png_error(png, kReadError);
+    // libpng reads each chunk header in one piece; the header of the first
+    // image data chunk tells where the decoder may take over.
+    job->lastReadWasHeader = length == sizeof(job->lastHeader);
+    if (job->lastReadWasHeader) std::memcpy(job->lastHeader, data, sizeof(job->lastHeader));
 }
 
 // Asks for the cache lines of `bytes` bytes from `start`, to be written soon.
@@ -153,6 +161,7 @@ struct RxImagePNG::Layout {
     size_t rowBytes;
     int passes;
     bool interlaced;
+    bool plainBytes;  // the file's rows are the delivered rows: no transformation in effect
     bool hasPhys;
     png_uint_32 xPixels, yPixels;
     int physUnit;
@@ -214,6 +223,8 @@ bool ReadLayout(PngJob* job, RxImagePNG::Layout* layout) {
     layout->swapRedAndBlue = colorType == PNG_COLOR_TYPE_RGB && !layout->interlaced;
     if ((colorType & PNG_COLOR_MASK_COLOR) && !layout->swapRedAndBlue) png_set_bgr(png);
     layout->passes = png_set_interlace_handling(png);
+    const bool colourKey = colorType != PNG_COLOR_TYPE_PALETTE && png_get_valid(png, info, PNG_INFO_tRNS);
+    layout->plainBytes = !layout->interlaced && bitDepth == 8 && !alphaChannel && !colourKey;
     // The rows of a plain file are stored from libpng's buffer (TakeRow);
     // an interlaced file's passes are combined into whole rows first.
     if (!layout->interlaced) png_set_read_user_transform_fn(png, &TakeRow);
@@ -259,6 +270,19 @@ bool ReadRows(PngJob* job, int passes, png_uint_32 height, png_bytepp rows, cons
     return true;
 }
 
+// Whether libpng stopped just after the first image data chunk's header,
+// where the image data can be read without it.
+bool StandsAtImageData(const PngJob& job) {
+    return job.lastReadWasHeader && std::memcmp(job.lastHeader + 4, "IDAT", 4) == 0;
+}
+
+// Reads the image data in place of libpng, storing each row in the image.
+PngImageData::Outcome ReadOwnImageData(const PngJob& job, const RowTarget& target, unsigned pixelBytes,
+                                       const LONG* escape) {
+    PngImageData data(job.file, png_get_uint_32(job.lastHeader), target.rowBytes, pixelBytes, target.height);
+    return data.Read(escape, [&target](uint32_t y, const BYTE* row) { StoreRow(target, y, row); });
+}
+
 PngJob* NewJob(RxFile* file, bool writing) {
     PngJob* job = new PngJob();
     job->file = file;
@@ -283,42 +307,62 @@ bool RxImagePNG::Encode(FILE* stream) {
 bool RxImagePNG::Decode(RxFile* file) {
     if (!file) return false;
     return CodecFrame::Run(this, &RxImagePNG::SetLastError, [&] {
-        PngHandle job(NewJob(file, false));
-        // The structures must match the library we are built against.
-        job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), &ErrorExit, &IgnoreWarning);
-        if (!job->png) throw CodecError(kCannotCreate);
-        job->info = png_create_info_struct(job->png);
-        if (!job->info) throw CodecError(kCannotCreateInfo);
-        png_set_read_fn(job->png, job.get(), &ReadData);
-
-        std::unique_ptr<Layout> layout(new Layout());
-        if (!ReadLayout(job.get(), layout.get())) throw CodecError(std::string(job->message));
-        CreateFor(*layout);
-        RowTarget target = TargetFor(*layout);
-        std::vector<BYTE> pixels;
-        std::vector<png_bytep> rows;
-        if (layout->interlaced) {
-            // Rows that the image stores as delivered are combined in it;
-            // 2-bit rows and rows with alpha in a buffer.
-            const bool direct = target.store == RowStore::kCopy;
-            if (!direct) pixels.resize(layout->rowBytes * layout->height);
-            rows.resize(layout->height);
-            for (png_uint_32 y = 0; y < layout->height; ++y)
-                rows[y] = direct ? info.bits + size_t(layout->height - 1 - y) * info.effWidth
-                                 : pixels.data() + size_t(y) * layout->rowBytes;
-        } else {
-            job->target = &target;
-        }
-        bool cancelled = false;
-        if (!ReadRows(job.get(), layout->passes, layout->height, rows.empty() ? nullptr : rows.data(), &info.escape,
-                      &cancelled)) {
-            if (cancelled) throw CodecError(CodecError::kCancelled);
-            throw CodecError(std::string(job->message));
-        }
-        if (!pixels.empty())
-            for (png_uint_32 y = 0; y < layout->height; ++y)
-                StoreRow(target, y, pixels.data() + size_t(y) * layout->rowBytes);
+        // The own reader of plain files' image data gives up on anything but
+        // a clean stream; the file is then decoded again from its start by
+        // libpng alone, which reports the fault as it always has. So it is
+        // used only where the file can go back there.
+        const int32_t start = file->Tell();
+        const bool canGoBack = start >= 0 && file->Seek(start, SEEK_SET);
+        if (DecodeFrom(file, canGoBack)) return;
+        if (!file->Seek(start, SEEK_SET)) throw CodecError(kReadError);
+        DecodeFrom(file, false);
     });
+}
+
+bool RxImagePNG::DecodeFrom(RxFile* file, bool ownReader) {
+    PngHandle job(NewJob(file, false));
+    // The structures must match the library we are built against.
+    job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), &ErrorExit, &IgnoreWarning);
+    if (!job->png) throw CodecError(kCannotCreate);
+    job->info = png_create_info_struct(job->png);
+    if (!job->info) throw CodecError(kCannotCreateInfo);
+    png_set_read_fn(job->png, job.get(), &ReadData);
+
+    std::unique_ptr<Layout> layout(new Layout());
+    if (!ReadLayout(job.get(), layout.get())) throw CodecError(std::string(job->message));
+    CreateFor(*layout);
+    RowTarget target = TargetFor(*layout);
+    if (ownReader && layout->plainBytes && StandsAtImageData(*job)) {
+        switch (ReadOwnImageData(*job, target, unsigned(layout->channels), &info.escape)) {
+            case PngImageData::Outcome::kClean: return true;
+            case PngImageData::Outcome::kCancelled: throw CodecError(CodecError::kCancelled);
+            case PngImageData::Outcome::kUnclean: return false;
+        }
+    }
+    std::vector<BYTE> pixels;
+    std::vector<png_bytep> rows;
+    if (layout->interlaced) {
+        // Rows that the image stores as delivered are combined in it;
+        // 2-bit rows and rows with alpha in a buffer.
+        const bool direct = target.store == RowStore::kCopy;
+        if (!direct) pixels.resize(layout->rowBytes * layout->height);
+        rows.resize(layout->height);
+        for (png_uint_32 y = 0; y < layout->height; ++y)
+            rows[y] = direct ? info.bits + size_t(layout->height - 1 - y) * info.effWidth
+                             : pixels.data() + size_t(y) * layout->rowBytes;
+    } else {
+        job->target = &target;
+    }
+    bool cancelled = false;
+    if (!ReadRows(job.get(), layout->passes, layout->height, rows.empty() ? nullptr : rows.data(), &info.escape,
+                  &cancelled)) {
+        if (cancelled) throw CodecError(CodecError::kCancelled);
+        throw CodecError(std::string(job->message));
+    }
+    if (!pixels.empty())
+        for (png_uint_32 y = 0; y < layout->height; ++y)
+            StoreRow(target, y, pixels.data() + size_t(y) * layout->rowBytes);
+    return true;
 }
 
 void RxImagePNG::CreateFor(const Layout& layout) {

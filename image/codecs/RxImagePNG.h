@@ -20,6 +20,9 @@ public:
     struct RowTarget;
 
 private:
+    // Decodes from the file's position; with `ownReader`, a plain file's image
+    // data is read without libpng, and false means it was not clean.
+    bool DecodeFrom(RxFile* file, bool ownReader);
     void CreateFor(const Layout& layout);
     void TakePalette(const Layout& layout);
     RowTarget TargetFor(const Layout& layout);

@@ -82,6 +82,8 @@ Bytes PngFixture::Build() const {
         png_set_bKGD(png, info, &bkgd);
     }
     if (physUnit >= 0) png_set_pHYs(png, info, physX, physY, physUnit);
+    if (filters >= 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+    if (compressionBuffer > 0) png_set_compression_buffer_size(png, compressionBuffer);
     png_write_info(png, info);
     int passes = png_set_interlace_handling(png);
     for (int pass = 0; pass < passes; ++pass)

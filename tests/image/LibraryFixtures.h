@@ -35,6 +35,8 @@ struct PngFixture {
     std::vector<uint16_t> background;  // bKGD: one grey value or red, green, blue
     int physUnit = -1;                 // -1: no pHYs chunk
     uint32_t physX = 0, physY = 0;
+    int filters = -1;              // a PNG_FILTER_ mask; -1: libpng's own choice
+    size_t compressionBuffer = 0;  // a small size splits the image data over many chunks; 0: libpng's own
     Bytes Build() const;
 };
 

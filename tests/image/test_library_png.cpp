@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include "LibraryFixtures.h"
 #include "image/RxMemFile.h"
@@ -310,6 +312,200 @@ TEST(PngDecode, EscapeCancels) {
     RxMemFile memory(file.data(), uint32_t(file.size()));
     EXPECT_FALSE(codec.Decode(&memory));
     EXPECT_STREQ(codec.GetLastError(), "Cancelled");
+}
+
+// --- plain 8-bit files, whose image data the decoder reads without libpng
+
+// The rows plain libpng gives for `file`, top row first, with no transformation.
+std::vector<Bytes> RowsByLibpng(const Bytes& file) {
+    struct Source {
+        const Bytes* file;
+        size_t at;
+    } source{&file, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr,
+                                             [](png_structp, png_const_charp) {});  // warnings stay quiet
+    png_infop info = png_create_info_struct(png);
+    std::vector<Bytes> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return {};
+    }
+    png_set_read_fn(png, &source, [](png_structp p, png_bytep data, png_size_t length) {
+        Source* from = static_cast<Source*>(png_get_io_ptr(p));
+        if (from->at + length > from->file->size()) png_error(p, "short");
+        std::memcpy(data, from->file->data() + from->at, length);
+        from->at += length;
+    });
+    png_read_info(png, info);
+    rows.assign(png_get_image_height(png, info), Bytes(png_get_rowbytes(png, info)));
+    for (Bytes& row : rows) png_read_row(png, row.data(), nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return rows;
+}
+
+// The image's rows as the file holds them: top row first, red, green, blue.
+std::vector<Bytes> RowsOfImage(const RxImage& image, int channels) {
+    std::vector<Bytes> rows;
+    const size_t bytes = size_t(image.GetWidth()) * size_t(channels);
+    for (LONG y = image.GetHeight() - 1; y >= 0; --y) {
+        const BYTE* line = image.GetBits() + size_t(y) * image.GetEffWidth();
+        Bytes row(line, line + bytes);
+        if (channels == 3)
+            for (size_t x = 0; x < bytes; x += 3) std::swap(row[x], row[x + 2]);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Samples that make every filter's arithmetic wrap and every Paeth choice
+// occur (noise), or that make the filters' estimates exact (gradient).
+PngFixture PlainPicture(int colorType, int width, int height, bool noise) {
+    PngFixture png;
+    png.width = width;
+    png.height = height;
+    png.colorType = colorType;
+    const int channels = colorType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    uint32_t state = uint32_t(width * 7919 + height * 31 + colorType);
+    for (int y = 0; y < height; ++y) {
+        Bytes row(size_t(width * channels));
+        for (size_t i = 0; i < row.size(); ++i) {
+            state = state * 1103515245u + 12345u;
+            row[i] = noise ? uint8_t(state >> 23) : uint8_t(i * 3 + size_t(y) * 5);
+        }
+        png.rows.push_back(row);
+    }
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        for (int i = 0; i < 256; ++i)
+            png.palette.insert(png.palette.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
+    return png;
+}
+
+TEST(PngDecode, PlainRowsMatchLibpngForEveryFilterAndShape) {
+    const struct {
+        const char* name;
+        int filters;
+    } filters[] = {{"none", PNG_FILTER_NONE},   {"sub", PNG_FILTER_SUB},     {"up", PNG_FILTER_UP},
+                   {"average", PNG_FILTER_AVG}, {"paeth", PNG_FILTER_PAETH}, {"all", PNG_ALL_FILTERS}};
+    const struct {
+        const char* name;
+        int colorType, channels;
+    } kinds[] = {
+        {"grey", PNG_COLOR_TYPE_GRAY, 1}, {"palette", PNG_COLOR_TYPE_PALETTE, 1}, {"colour", PNG_COLOR_TYPE_RGB, 3}};
+    const int widths[] = {1, 2, 3, 15, 16, 17, 31, 33, 257, 2000};
+    const int heights[] = {1, 2, 17};
+    for (const auto& filter : filters)
+        for (const auto& kind : kinds)
+            for (int width : widths)
+                for (int height : heights)
+                    for (bool noise : {true, false})
+                        for (size_t chunkBytes : {size_t(0), size_t(16)}) {
+                            SCOPED_TRACE(testing::Message() << filter.name << ", " << kind.name << ", " << width
+                                                            << " x " << height << (noise ? ", noise" : ", gradient")
+                                                            << (chunkBytes ? ", many chunks" : ", one chunk"));
+                            PngFixture png = PlainPicture(kind.colorType, width, height, noise);
+                            png.filters = filter.filters;
+                            png.compressionBuffer = chunkBytes;
+                            const Bytes file = png.Build();
+                            LibraryProbe image;
+                            ASSERT_TRUE(DecodeBytes(image, file, RXIMAGE_FORMAT_PNG)) << image.GetLastError();
+                            ASSERT_EQ(RowsOfImage(image, kind.channels), RowsByLibpng(file));
+                        }
+}
+
+// A plain file's chunks put together by hand around image data compressed
+// by the test, split into chunks of `chunkBytes`.
+Bytes PlainFileWithImageData(int width, int height, const Bytes& compressed, size_t chunkBytes) {
+    Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&file](const char* type, const Bytes& data) {
+        const uint32_t length = uint32_t(data.size());
+        file.insert(file.end(), {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)});
+        const size_t typeAt = file.size();
+        file.insert(file.end(), type, type + 4);
+        file.insert(file.end(), data.begin(), data.end());
+        const uLong crc = crc32(0, file.data() + typeAt, uInt(4 + data.size()));
+        file.insert(file.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+    };
+    chunk("IHDR", {0, 0, 0, uint8_t(width), 0, 0, 0, uint8_t(height), 8, PNG_COLOR_TYPE_GRAY, 0, 0, 0});
+    for (size_t at = 0; at < compressed.size(); at += chunkBytes)
+        chunk("IDAT", Bytes(compressed.begin() + long(at),
+                            compressed.begin() + long(std::min(compressed.size(), at + chunkBytes))));
+    chunk("IEND", {});
+    return file;
+}
+
+Bytes Compressed(const Bytes& raw) {
+    uLongf size = compressBound(uLong(raw.size()));
+    Bytes out(size);
+    compress(out.data(), &size, raw.data(), uLong(raw.size()));
+    out.resize(size);
+    return out;
+}
+
+// Image data that is not exactly clean is left to libpng, from the file's
+// start, so that it is accepted or refused as libpng decides, with libpng's
+// message; rows stored before the fault are all stored again.
+TEST(PngDecode, ImageDataNotExactlyCleanIsLeftToLibpng) {
+    const int width = 5, height = 4;
+    Bytes raw;  // a filter byte, then the row
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(uint8_t(y % 5));
+        for (int x = 0; x < width; ++x) raw.push_back(uint8_t(x * 40 + y * 7));
+    }
+    Bytes clean = Compressed(raw);
+    Bytes badFilter = raw;
+    badFilter[size_t(2 * (width + 1))] = 5;
+    Bytes tooShort(raw.begin(), raw.end() - 1);
+    Bytes tooLong = raw;
+    tooLong.push_back(0);
+    Bytes trailing = clean;  // bytes after the compressed stream's end
+    trailing.insert(trailing.end(), {1, 2, 3});
+    Bytes badChecksum = clean;
+    badChecksum.back() ^= 1;
+    Bytes badCrc = PlainFileWithImageData(width, height, clean, 7);
+    badCrc[33 + 8 + 7 + 12 + 2] ^= 1;  // in the second chunk's data, its CRC left as it was
+
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* error;  // nullptr: decodes as libpng does
+    } cases[] = {
+        {"clean, many chunks", PlainFileWithImageData(width, height, clean, 3), nullptr},
+        {"bytes after the stream", PlainFileWithImageData(width, height, trailing, 100), nullptr},
+        {"a row too many", PlainFileWithImageData(width, height, Compressed(tooLong), 100), nullptr},
+        {"a byte too few", PlainFileWithImageData(width, height, Compressed(tooShort), 100), "Not enough image data"},
+        {"bad filter type", PlainFileWithImageData(width, height, Compressed(badFilter), 100),
+         "bad adaptive filter value"},
+        {"bad checksum", PlainFileWithImageData(width, height, badChecksum, 100), "IDAT: incorrect data check"},
+        {"bad CRC in a later chunk", badCrc, "IDAT: CRC error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryProbe image;
+        const bool decoded = DecodeBytes(image, c.file, RXIMAGE_FORMAT_PNG);
+        if (c.error) {
+            EXPECT_FALSE(decoded);
+            EXPECT_STREQ(image.GetLastError(), c.error);
+            EXPECT_FALSE(image.IsValid());
+        } else {
+            ASSERT_TRUE(decoded) << image.GetLastError();
+            EXPECT_EQ(RowsOfImage(image, 1), RowsByLibpng(c.file));
+        }
+    }
+}
+
+// A stream that cannot go back is decoded by libpng alone, as before.
+TEST(PngDecode, PlainFileFromAPipe) {
+    const Bytes file = PlainPicture(PNG_COLOR_TYPE_RGB, 17, 17, true).Build();
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], file.data(), file.size()), ssize_t(file.size()));
+    close(ends[1]);
+    FILE* stream = fdopen(ends[0], "rb");
+    ASSERT_NE(stream, nullptr);
+    RxImagePNG image;
+    EXPECT_TRUE(image.Decode(stream)) << image.GetLastError();
+    std::fclose(stream);
+    EXPECT_EQ(RowsOfImage(image, 3), RowsByLibpng(file));
 }
 
 // --- encoding

@@ -1,0 +1,67 @@
+#include "image/codecs/PngRowFilter.h"
+
+#include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+enum Filter : BYTE { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
+
+void UndoSub(BYTE* row, size_t bytes, unsigned pixelBytes) {
+    for (size_t i = pixelBytes; i < bytes; ++i) row[i] = BYTE(row[i] + row[i - pixelBytes]);
+}
+
+// Up has no chain from byte to byte: sixteen bytes at a time.
+void UndoUp(BYTE* row, const BYTE* prior, size_t bytes) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= bytes; i += 16) {
+        __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(prior + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
+    }
+#endif
+    for (; i < bytes; ++i) row[i] = BYTE(row[i] + prior[i]);
+}
+
+void UndoAverage(BYTE* row, const BYTE* prior, size_t bytes, unsigned pixelBytes) {
+    size_t i = 0;
+    for (; i < pixelBytes && i < bytes; ++i) row[i] = BYTE(row[i] + (prior[i] >> 1));
+    for (; i < bytes; ++i) row[i] = BYTE(row[i] + ((row[i - pixelBytes] + prior[i]) >> 1));
+}
+
+// Without branches: the choice follows the picture, which the processor
+// cannot predict on detailed images.
+inline int PaethPredictor(int left, int above, int aboveLeft) {
+    const int toLeft = std::abs(above - aboveLeft);  // distance of the estimate to `left`
+    const int toAbove = std::abs(left - aboveLeft);
+    const int toAboveLeft = std::abs(left + above - 2 * aboveLeft);
+    const int nearer = toAbove <= toAboveLeft ? above : aboveLeft;
+    return toLeft <= toAbove && toLeft <= toAboveLeft ? left : nearer;
+}
+
+void UndoPaeth(BYTE* row, const BYTE* prior, size_t bytes, unsigned pixelBytes) {
+    size_t i = 0;
+    // With nothing to the left, the estimate is the byte above.
+    for (; i < pixelBytes && i < bytes; ++i) row[i] = BYTE(row[i] + prior[i]);
+    for (; i < bytes; ++i) row[i] = BYTE(row[i] + PaethPredictor(row[i - pixelBytes], prior[i], prior[i - pixelBytes]));
+}
+
+}  // namespace
+
+namespace PngRowFilter {
+
+void Unfilter(BYTE filter, BYTE* row, const BYTE* prior, size_t bytes, unsigned pixelBytes) {
+    switch (filter) {
+        case kSub: UndoSub(row, bytes, pixelBytes); break;
+        case kUp: UndoUp(row, prior, bytes); break;
+        case kAverage: UndoAverage(row, prior, bytes, pixelBytes); break;
+        case kPaeth: UndoPaeth(row, prior, bytes, pixelBytes); break;
+        default: break;
+    }
+}
+
+}  // namespace PngRowFilter
