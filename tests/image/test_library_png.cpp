@@ -493,6 +493,22 @@ TEST(PngDecode, ImageDataNotExactlyCleanIsLeftToLibpng) {
     }
 }
 
+// libpng's second look starts where the file began, not at the stream's start.
+TEST(PngDecode, DamagedPlainFileInsideALargerStreamIsReadAgainFromItsStart) {
+    Bytes stream = {'X', 'Y', 'Z'};
+    // Two 2-pixel rows; the second names filter type 9.
+    const Bytes file = PlainFileWithImageData(2, 2, Compressed({0, 1, 2, 9, 3, 4}), 100);
+    stream.insert(stream.end(), file.begin(), file.end());
+    FILE* handle = std::tmpfile();
+    ASSERT_NE(handle, nullptr);
+    std::fwrite(stream.data(), 1, stream.size(), handle);
+    std::fseek(handle, 3, SEEK_SET);
+    RxImagePNG image;
+    EXPECT_FALSE(image.Decode(handle));
+    EXPECT_STREQ(image.GetLastError(), "bad adaptive filter value");
+    std::fclose(handle);
+}
+
 // A stream that cannot go back is decoded by libpng alone, as before.
 TEST(PngDecode, PlainFileFromAPipe) {
     const Bytes file = PlainPicture(PNG_COLOR_TYPE_RGB, 17, 17, true).Build();
