@@ -43,9 +43,24 @@ inline int PaethPredictor(int left, int above, int aboveLeft) {
     return toLeft <= toAbove && toLeft <= toAboveLeft ? left : nearer;
 }
 
-void UndoPaeth(BYTE* row, const BYTE* prior, size_t bytes, unsigned pixelBytes) {
-    size_t i = 0;
+// Pixel by pixel, with the left pixel kept in registers: read back from the
+// row, each byte would wait for the store of the byte before it.
+template <unsigned kPixelBytes>
+void UndoPaethPixels(BYTE* row, const BYTE* prior, size_t bytes) {
+    int left[kPixelBytes];
     // With nothing to the left, the estimate is the byte above.
+    for (unsigned k = 0; k < kPixelBytes; ++k) left[k] = row[k] = BYTE(row[k] + prior[k]);
+    for (size_t i = kPixelBytes; i + kPixelBytes <= bytes; i += kPixelBytes)
+        for (unsigned k = 0; k < kPixelBytes; ++k)
+            left[k] = row[i + k] = BYTE(row[i + k] + PaethPredictor(left[k], prior[i + k], prior[i + k - kPixelBytes]));
+}
+
+void UndoPaeth(BYTE* row, const BYTE* prior, size_t bytes, unsigned pixelBytes) {
+    // Grey and palette rows. (Colour rows run three chains side by side,
+    // which hides the wait: the byte loop below is as fast for them on most
+    // pictures, and faster on the blocky ones the benchmark decodes.)
+    if (pixelBytes == 1) return UndoPaethPixels<1>(row, prior, bytes);
+    size_t i = 0;
     for (; i < pixelBytes && i < bytes; ++i) row[i] = BYTE(row[i] + prior[i]);
     for (; i < bytes; ++i) row[i] = BYTE(row[i] + PaethPredictor(row[i - pixelBytes], prior[i], prior[i - pixelBytes]));
 }
