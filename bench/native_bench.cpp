@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 15;
 constexpr LONG kWidth = 1600, kHeight = 1200;
 
 double ThreadSeconds() {
