@@ -10,7 +10,19 @@ namespace {
 
 enum Filter : BYTE { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
 
+// Pixel by pixel, with the left pixel kept in registers: read back from the
+// row, each byte would wait for the store of the byte before it.
+template <unsigned kPixelBytes>
+void UndoSubPixels(BYTE* row, size_t bytes) {
+    BYTE left[kPixelBytes];
+    for (unsigned k = 0; k < kPixelBytes; ++k) left[k] = row[k];
+    for (size_t i = kPixelBytes; i + kPixelBytes <= bytes; i += kPixelBytes)
+        for (unsigned k = 0; k < kPixelBytes; ++k) left[k] = row[i + k] = BYTE(row[i + k] + left[k]);
+}
+
 void UndoSub(BYTE* row, size_t bytes, unsigned pixelBytes) {
+    if (pixelBytes == 1) return UndoSubPixels<1>(row, bytes);
+    if (pixelBytes == 3) return UndoSubPixels<3>(row, bytes);
     for (size_t i = pixelBytes; i < bytes; ++i) row[i] = BYTE(row[i] + row[i - pixelBytes]);
 }
 
@@ -27,7 +39,19 @@ void UndoUp(BYTE* row, const BYTE* prior, size_t bytes) {
     for (; i < bytes; ++i) row[i] = BYTE(row[i] + prior[i]);
 }
 
+template <unsigned kPixelBytes>
+void UndoAveragePixels(BYTE* row, const BYTE* prior, size_t bytes) {
+    int left[kPixelBytes];
+    // With nothing to the left, the estimate is half the byte above.
+    for (unsigned k = 0; k < kPixelBytes; ++k) left[k] = row[k] = BYTE(row[k] + (prior[k] >> 1));
+    for (size_t i = kPixelBytes; i + kPixelBytes <= bytes; i += kPixelBytes)
+        for (unsigned k = 0; k < kPixelBytes; ++k)
+            left[k] = row[i + k] = BYTE(row[i + k] + ((left[k] + prior[i + k]) >> 1));
+}
+
 void UndoAverage(BYTE* row, const BYTE* prior, size_t bytes, unsigned pixelBytes) {
+    if (pixelBytes == 1) return UndoAveragePixels<1>(row, prior, bytes);
+    if (pixelBytes == 3) return UndoAveragePixels<3>(row, prior, bytes);
     size_t i = 0;
     for (; i < pixelBytes && i < bytes; ++i) row[i] = BYTE(row[i] + (prior[i] >> 1));
     for (; i < bytes; ++i) row[i] = BYTE(row[i] + ((row[i - pixelBytes] + prior[i]) >> 1));
@@ -43,8 +67,6 @@ inline int PaethPredictor(int left, int above, int aboveLeft) {
     return toLeft <= toAbove && toLeft <= toAboveLeft ? left : nearer;
 }
 
-// Pixel by pixel, with the left pixel kept in registers: read back from the
-// row, each byte would wait for the store of the byte before it.
 template <unsigned kPixelBytes>
 void UndoPaethPixels(BYTE* row, const BYTE* prior, size_t bytes) {
     int left[kPixelBytes];
@@ -56,10 +78,8 @@ void UndoPaethPixels(BYTE* row, const BYTE* prior, size_t bytes) {
 }
 
 void UndoPaeth(BYTE* row, const BYTE* prior, size_t bytes, unsigned pixelBytes) {
-    // Grey and palette rows. (Colour rows run three chains side by side,
-    // which hides the wait: the byte loop below is as fast for them on most
-    // pictures, and faster on the blocky ones the benchmark decodes.)
     if (pixelBytes == 1) return UndoPaethPixels<1>(row, prior, bytes);
+    if (pixelBytes == 3) return UndoPaethPixels<3>(row, prior, bytes);
     size_t i = 0;
     for (; i < pixelBytes && i < bytes; ++i) row[i] = BYTE(row[i] + prior[i]);
     for (; i < bytes; ++i) row[i] = BYTE(row[i] + PaethPredictor(row[i - pixelBytes], prior[i], prior[i - pixelBytes]));
