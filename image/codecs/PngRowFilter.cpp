@@ -20,12 +20,6 @@ void UndoSubPixels(BYTE* row, size_t bytes) {
         for (unsigned k = 0; k < kPixelBytes; ++k) left[k] = row[i + k] = BYTE(row[i + k] + left[k]);
 }
 
-void UndoSub(BYTE* row, size_t bytes, unsigned pixelBytes) {
-    if (pixelBytes == 1) return UndoSubPixels<1>(row, bytes);
-    if (pixelBytes == 3) return UndoSubPixels<3>(row, bytes);
-    for (size_t i = pixelBytes; i < bytes; ++i) row[i] = BYTE(row[i] + row[i - pixelBytes]);
-}
-
 // Up has no chain from byte to byte: sixteen bytes at a time.
 void UndoUp(BYTE* row, const BYTE* prior, size_t bytes) {
     size_t i = 0;
@@ -49,14 +43,6 @@ void UndoAveragePixels(BYTE* row, const BYTE* prior, size_t bytes) {
             left[k] = row[i + k] = BYTE(row[i + k] + ((left[k] + prior[i + k]) >> 1));
 }
 
-void UndoAverage(BYTE* row, const BYTE* prior, size_t bytes, unsigned pixelBytes) {
-    if (pixelBytes == 1) return UndoAveragePixels<1>(row, prior, bytes);
-    if (pixelBytes == 3) return UndoAveragePixels<3>(row, prior, bytes);
-    size_t i = 0;
-    for (; i < pixelBytes && i < bytes; ++i) row[i] = BYTE(row[i] + (prior[i] >> 1));
-    for (; i < bytes; ++i) row[i] = BYTE(row[i] + ((row[i - pixelBytes] + prior[i]) >> 1));
-}
-
 // Without branches: the choice follows the picture, which the processor
 // cannot predict on detailed images.
 inline int PaethPredictor(int left, int above, int aboveLeft) {
@@ -77,12 +63,15 @@ void UndoPaethPixels(BYTE* row, const BYTE* prior, size_t bytes) {
             left[k] = row[i + k] = BYTE(row[i + k] + PaethPredictor(left[k], prior[i + k], prior[i + k - kPixelBytes]));
 }
 
-void UndoPaeth(BYTE* row, const BYTE* prior, size_t bytes, unsigned pixelBytes) {
-    if (pixelBytes == 1) return UndoPaethPixels<1>(row, prior, bytes);
-    if (pixelBytes == 3) return UndoPaethPixels<3>(row, prior, bytes);
-    size_t i = 0;
-    for (; i < pixelBytes && i < bytes; ++i) row[i] = BYTE(row[i] + prior[i]);
-    for (; i < bytes; ++i) row[i] = BYTE(row[i] + PaethPredictor(row[i - pixelBytes], prior[i], prior[i - pixelBytes]));
+template <unsigned kPixelBytes>
+void UnfilterPixels(BYTE filter, BYTE* row, const BYTE* prior, size_t bytes) {
+    switch (filter) {
+        case kSub: UndoSubPixels<kPixelBytes>(row, bytes); break;
+        case kUp: UndoUp(row, prior, bytes); break;
+        case kAverage: UndoAveragePixels<kPixelBytes>(row, prior, bytes); break;
+        case kPaeth: UndoPaethPixels<kPixelBytes>(row, prior, bytes); break;
+        default: break;
+    }
 }
 
 }  // namespace
@@ -90,13 +79,10 @@ void UndoPaeth(BYTE* row, const BYTE* prior, size_t bytes, unsigned pixelBytes) 
 namespace PngRowFilter {
 
 void Unfilter(BYTE filter, BYTE* row, const BYTE* prior, size_t bytes, unsigned pixelBytes) {
-    switch (filter) {
-        case kSub: UndoSub(row, bytes, pixelBytes); break;
-        case kUp: UndoUp(row, prior, bytes); break;
-        case kAverage: UndoAverage(row, prior, bytes, pixelBytes); break;
-        case kPaeth: UndoPaeth(row, prior, bytes, pixelBytes); break;
-        default: break;
-    }
+    if (pixelBytes == 3)
+        UnfilterPixels<3>(filter, row, prior, bytes);
+    else
+        UnfilterPixels<1>(filter, row, prior, bytes);
 }
 
 }  // namespace PngRowFilter

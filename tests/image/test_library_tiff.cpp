@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -637,6 +638,19 @@ void ExpectDecodesAsLibtiff(const Bytes& file, WORD bpp) {
     ExpectAsLibtiffReadsIt(fromDisk, file);
 }
 
+// Pages written and decoded, each compared with libtiff's reading of it.
+struct NamedPage {
+    const char* name;
+    TiffPage page;
+};
+
+void ExpectEachDecodesAsLibtiff(std::initializer_list<NamedPage> pages) {
+    for (const NamedPage& c : pages) {
+        SCOPED_TRACE(c.name);
+        ExpectDecodesAsLibtiff(WriteTiff({c.page}), c.page.samples == 3 ? 24 : 8);
+    }
+}
+
 // JPEG strips are decoded by the JPEG library into their rows: the pixels
 // are libtiff's own, from memory and from a file on disk, for the layouts
 // writers make: RGB and YCbCr of each subsampling, grey of both kinds,
@@ -652,10 +666,7 @@ TEST(TiffDecode, JpegStripsGiveLibtiffsPixels) {
         page.jpegTables = false;
         return page;
     };
-    struct Case {
-        const char* name;
-        TiffPage page;
-    } cases[] = {
+    ExpectEachDecodesAsLibtiff({
         {"RGB, last strip short", JpegPage(PHOTOMETRIC_RGB, 13, 21, 8)},
         {"RGB, one strip, rows unpadded", JpegPage(PHOTOMETRIC_RGB, 20, 16, 16)},
         {"RGB, wide", JpegPage(PHOTOMETRIC_RGB, 301, 9, 8)},
@@ -666,11 +677,7 @@ TEST(TiffDecode, JpegStripsGiveLibtiffsPixels) {
         {"YCbCr without shared tables", withoutTables(JpegPage(PHOTOMETRIC_YCBCR, 13, 21, 16))},
         {"grey", JpegPage(PHOTOMETRIC_MINISBLACK, 13, 21, 8)},
         {"grey, white is zero", JpegPage(PHOTOMETRIC_MINISWHITE, 13, 21, 8)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ExpectDecodesAsLibtiff(WriteTiff({c.page}), c.page.samples == 3 ? 24 : 8);
-    }
+    });
 }
 
 // A strip's frame must match the strip: a frame of more rows (a last strip
@@ -766,10 +773,7 @@ TiffPage Grey(TiffPage page, uint16_t photometric) {
 // without differencing, for rows narrower and wider than a step of the
 // summing, strips of one and of several rows, and strings short and long.
 TEST(TiffDecode, LzwStripsGiveLibtiffsPixels) {
-    struct Case {
-        const char* name;
-        TiffPage page;
-    } cases[] = {
+    ExpectEachDecodesAsLibtiff({
         {"differenced, strips of a row", LzwPage(PREDICTOR_HORIZONTAL, 9, 6, 1)},
         {"differenced, padded rows", LzwPage(PREDICTOR_HORIZONTAL, 13, 7, 3)},
         {"differenced, narrower than a step", LzwPage(PREDICTOR_HORIZONTAL, 5, 4, 2)},
@@ -782,11 +786,7 @@ TEST(TiffDecode, LzwStripsGiveLibtiffsPixels) {
         {"grey, differenced", Grey(Noisy(LzwPage(PREDICTOR_HORIZONTAL, 301, 20, 7)), PHOTOMETRIC_MINISBLACK)},
         {"grey as stored, white is zero", Grey(LzwPage(PREDICTOR_NONE, 13, 7, 3), PHOTOMETRIC_MINISWHITE)},
         {"palette, differenced", Grey(LzwPage(PREDICTOR_HORIZONTAL, 13, 7, 2), PHOTOMETRIC_PALETTE)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ExpectDecodesAsLibtiff(WriteTiff({c.page}), c.page.samples == 3 ? 24 : 8);
-    }
+    });
 }
 
 // Damaged codes are left to libtiff: a strip it reads decodes to its pixels,
